@@ -1,11 +1,8 @@
 #include "appicon.h"
 #include "commandline.h"
-#include "frmflex.h"
-#include "instances.h"
 #include "look.h"
 #include "platform.h"
-#include "sampleroute.h"
-#include "shutdown.h"
+#include "program.h"
 #include "version.h"
 
 #include <QApplication>
@@ -46,23 +43,20 @@ int main(int argc, char *argv[])
     // The display is reached before a recording's file is made: a start that fails leaves
     // nothing behind.
     QApplication app(argc, argv);
-    if (!startSampleSinks(commandLine, &error)) {
-        std::fprintf(stderr, "Vantrel: %s\n", qPrintable(error));
-        return 2;
-    }
-    setLastStep(finishSampleSinks);
-
     // The Exit sequence is the only way out.
     QApplication::setQuitOnLastWindowClosed(false);
     QApplication::setWindowIcon(AppIcon::icon());
     QGuiApplication::setDesktopFileName(QStringLiteral("vantrel"));
     Look::applyToApplication();
-    setConfiguredPortDevices(commandLine.portDevices());
 
-    frmFlex()->show();
-    frmFlex()->showLogging();
+    Program program(commandLine.portDevices());
+    if (!program.startLogging(commandLine.record, commandLine.osc, &error)) {
+        std::fprintf(stderr, "Vantrel: %s\n", qPrintable(error));
+        return 2;
+    }
+    program.start();
     // Being told to end (a signal, the console closing, the session ending) runs the Exit
     // sequence, which completes the recording.
-    runOnEndRequests([] { frmFlex()->cmdExit_Click(); });
+    runOnEndRequests([&program] { program.runExitSequence(); });
     return app.exec();
 }

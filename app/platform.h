@@ -2,6 +2,7 @@
 #define PLATFORM_H
 
 #include <QString>
+#include <functional>
 
 // What start-up does differently on each platform (platform_unix.cpp, platform_win.cpp).
 
@@ -18,6 +19,6 @@ bool canShowWindows(QString *why);
 // Runs `exitSequence` on the user-interface thread when the program is told to end from
 // outside: SIGTERM, SIGINT or SIGHUP on Linux (logging out sends them); the console's Ctrl+C
 // or Ctrl+Break, its closing, or the session ending on Windows. Needs the application object.
-void runOnEndRequests(void (*exitSequence)());
+void runOnEndRequests(std::function<void()> exitSequence);
 
 #endif // PLATFORM_H

@@ -6,6 +6,7 @@
 #include <csignal>
 #include <fcntl.h>
 #include <unistd.h>
+#include <utility>
 #include <xcb/xcb.h>
 
 namespace {
@@ -53,7 +54,7 @@ bool canShowWindows(QString *why)
     return !error;
 }
 
-void runOnEndRequests(void (*exitSequence)())
+void runOnEndRequests(std::function<void()> exitSequence)
 {
     // A file grown past its size limit makes its write fail, which the recording reports,
     // instead of killing the process.
@@ -62,12 +63,13 @@ void runOnEndRequests(void (*exitSequence)())
         return;
     auto *notifier =
         new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, QCoreApplication::instance());
-    QObject::connect(notifier, &QSocketNotifier::activated, notifier, [exitSequence] {
-        char byte;
-        while (::read(signalPipe[0], &byte, 1) > 0) {
-        }
-        exitSequence();
-    });
+    QObject::connect(notifier, &QSocketNotifier::activated, notifier,
+                     [exitSequence = std::move(exitSequence)] {
+                         char byte;
+                         while (::read(signalPipe[0], &byte, 1) > 0) {
+                         }
+                         exitSequence();
+                     });
     struct sigaction action = {};
     action.sa_handler = noteSignal;
     sigemptyset(&action.sa_mask);

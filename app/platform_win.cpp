@@ -4,6 +4,7 @@
 #include <QByteArray>
 #include <QCoreApplication>
 #include <cstdio>
+#include <utility>
 #include <windows.h>
 
 namespace {
@@ -39,7 +40,7 @@ bool canShowWindows(QString *)
 
 namespace {
 
-void (*endRequestedSequence)() = nullptr;
+std::function<void()> endRequestedSequence;
 
 BOOL WINAPI consoleEvent(DWORD)
 {
@@ -67,9 +68,9 @@ public:
 
 } // namespace
 
-void runOnEndRequests(void (*exitSequence)())
+void runOnEndRequests(std::function<void()> exitSequence)
 {
-    endRequestedSequence = exitSequence;
+    endRequestedSequence = std::move(exitSequence);
     SetConsoleCtrlHandler(consoleEvent, TRUE);
     static SessionEnd sessionEnd;
     QCoreApplication::instance()->installNativeEventFilter(&sessionEnd);

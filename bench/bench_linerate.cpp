@@ -9,8 +9,8 @@
 #include "mscomm.h"
 #include "opengloveport.h"
 #include "packetstream.h"
+#include "program.h"
 #include "samplepresentation.h"
-#include "shutdown.h"
 #include "testlink.h"
 
 #include <QApplication>
@@ -49,8 +49,8 @@ int main(int argc, char *argv[])
 
     // The main window as the program makes it; its own port settings window opens nothing.
     Look::applyToApplication();
-    setConfiguredPortDevices({QStringLiteral("/dev/vantrel-none"), QStringLiteral("/dev/none")});
-    frmFlex()->show();
+    Program program({QStringLiteral("/dev/vantrel-none"), QStringLiteral("/dev/none")});
+    program.start();
 
     // The presentation alone, as fast as it goes: the CPU one sample costs on screen.
     constexpr int Presentations = 3000;

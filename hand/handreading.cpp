@@ -1,12 +1,11 @@
 #include "handreading.h"
 
-#include "calibrationcapture.h"
-
 void HandReading::setCalibration(const Calibration &calibration)
 {
     m_calibration = calibration;
     // The filter's state is in the old units.
     m_filter.reset();
+    emit calibrationChanged(m_calibration);
 }
 
 void HandReading::setFiltering(bool on)
@@ -14,17 +13,17 @@ void HandReading::setFiltering(bool on)
     if (on && !m_filtering)
         m_filter.reset();
     m_filtering = on;
+    emit filteringChanged(on);
 }
 
-HandPose HandReading::take(const GloveSample &sample, Clock::time_point at)
+void HandReading::takeSampleAt(const GloveSample &sample, Clock::time_point at)
 {
-    if (m_capture)
-        m_capture->add(sample);
-    HandPose pose = m_calibration.apply(sample);
+    GloveReading reading{sample, m_calibration.apply(sample), at};
+    HandPose &pose = reading.pose;
     if (m_filtering)
         pose = m_filter.filter(pose, std::chrono::duration<double>(at.time_since_epoch()).count());
     pose.shapeChanged = m_shapes.take(pose, at);
     pose.shape = m_shapes.reported();
     pose.fingers = m_shapes.current();
-    return pose;
+    emit sampleTaken(reading);
 }

@@ -6,17 +6,29 @@
 #include "handshapes.h"
 #include "onefilter.h"
 
+#include <QObject>
 #include <chrono>
 
-class CalibrationCapture;
+// One sample as the hand reads it: the raw values, the pose the calibration and the filter
+// make of them (with the hand shape held), and when it came.
+struct GloveReading
+{
+    GloveSample sample;
+    HandPose pose;
+    std::chrono::steady_clock::time_point at;
+};
 
 // Reads the hand's pose from each sample: the wearer's calibration, then the filter where it
-// is on, then the hand shape it makes. A calibration being taken is fed the raw samples as
-// well.
-class HandReading
+// is on, then the hand shape it makes; and says each reading to whatever takes it. It holds
+// the calibration in effect, the filter's state and the hand shapes.
+class HandReading : public QObject
 {
+    Q_OBJECT
+
 public:
     using Clock = std::chrono::steady_clock;
+
+    using QObject::QObject;
 
     const Calibration &calibration() const { return m_calibration; }
     void setCalibration(const Calibration &calibration);
@@ -31,18 +43,20 @@ public:
     // The pattern the fingers make now, held or not; -1 when it is not known.
     int currentPattern() const { return m_shapes.current(); }
 
-    // Where a calibration being taken gets the samples; none once it ends.
-    void setCapture(CalibrationCapture *capture) { m_capture = capture; }
-    CalibrationCapture *capture() const { return m_capture; }
+    // Reads a sample that has just come, and says the reading.
+    void takeSample(const GloveSample &sample) { takeSampleAt(sample, Clock::now()); }
+    void takeSampleAt(const GloveSample &sample, Clock::time_point at);
 
-    HandPose take(const GloveSample &sample, Clock::time_point at);
+signals:
+    void sampleTaken(const GloveReading &reading);
+    void calibrationChanged(const Calibration &calibration);
+    void filteringChanged(bool on);
 
 private:
     Calibration m_calibration;
     bool m_filtering = false;
     PoseFilter m_filter;
     ShapeRecognizer m_shapes;
-    CalibrationCapture *m_capture = nullptr;
 };
 
 #endif // HANDREADING_H

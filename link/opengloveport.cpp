@@ -2,8 +2,8 @@
 
 #include "glovesample.h"
 #include "mscomm.h"
+#include "pendingevents.h"
 
-#include <QCoreApplication>
 #include <functional>
 
 void OpenGlovePort(MSComm &comm, qint16 port)
@@ -17,7 +17,7 @@ void OpenGlovePort(MSComm &comm, qint16 port)
         [&] { return comm.setRThreshold(GlovePacket::Size); },
         // Another choice of port made meanwhile runs here, to its end, before this one opens.
         [] {
-            QCoreApplication::processEvents();
+            letPendingEventsRun();
             return int(commSucceeded);
         },
         [&] { return comm.setPortOpen(true); },

@@ -20,6 +20,13 @@ bool OscSender::splitHostAndPort(const QString &text, QString *host, int *port, 
     return ok;
 }
 
+std::unique_ptr<OscSender> OscSender::onSocket(qintptr socket, const QString &target)
+{
+    std::unique_ptr<OscSender> sender(new OscSender(socket, target));
+    sender->m_waiting.reserve(MaxWaiting);
+    return sender;
+}
+
 void OscSender::send(const GloveSample &sample, const HandPose &pose)
 {
     Message made;

@@ -36,6 +36,9 @@ public:
     // once, so that sending never waits on a name server; on failure gives no sender and
     // says why in `error`.
     static std::unique_ptr<OscSender> connectTo(const QString &hostAndPort, QString *error);
+    // Sends on a datagram socket of the caller's, connected and not blocking, which it then
+    // owns and closes; known to people as `target`.
+    static std::unique_ptr<OscSender> onSocket(qintptr socket, const QString &target);
     ~OscSender();
 
     void send(const GloveSample &sample, const HandPose &pose);

@@ -46,9 +46,7 @@ std::unique_ptr<OscSender> OscSender::connectTo(const QString &hostAndPort, QStr
                      .arg(hostAndPort, QString::fromLocal8Bit(std::strerror(why)));
         return nullptr;
     }
-    std::unique_ptr<OscSender> sender(new OscSender(fd, hostAndPort));
-    sender->m_waiting.reserve(MaxWaiting);
-    return sender;
+    return onSocket(fd, hostAndPort);
 }
 
 OscSender::~OscSender()

@@ -64,9 +64,7 @@ std::unique_ptr<OscSender> OscSender::connectTo(const QString &hostAndPort, QStr
             QStringLiteral("--osc: cannot send to %1: %2").arg(hostAndPort, qt_error_string(why));
         return nullptr;
     }
-    std::unique_ptr<OscSender> sender(new OscSender(qintptr(handle), hostAndPort));
-    sender->m_waiting.reserve(MaxWaiting);
-    return sender;
+    return onSocket(qintptr(handle), hostAndPort);
 }
 
 OscSender::~OscSender()

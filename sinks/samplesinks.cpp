@@ -2,24 +2,27 @@
 
 #include "sinkslog.h"
 
-SampleSinks &sampleSinks()
-{
-    // Kept to the end: what it holds is completed by finish(), not by destructors.
-    static auto *sinks = new SampleSinks;
-    return *sinks;
-}
+#include <QDir>
+#include <QSettings>
+#include <QStandardPaths>
 
 bool SampleSinks::startRecording(const QString &path, QString *error)
 {
     auto recording = Recording::create(path, error);
     if (!recording)
         return false;
+    startRecording(std::move(recording));
+    return true;
+}
+
+void SampleSinks::startRecording(std::unique_ptr<Recording> recording)
+{
     if (m_recordingRuns)
         m_recordings.back()->stop();
     qCInfo(lcSinks, "recording every sample to %s", qPrintable(recording->path()));
     m_recordings.push_back(std::move(recording));
     m_recordingRuns = true;
-    return true;
+    emit loggingChanged();
 }
 
 bool SampleSinks::startForwarding(const QString &hostAndPort, QString *error)
@@ -27,12 +30,18 @@ bool SampleSinks::startForwarding(const QString &hostAndPort, QString *error)
     auto sender = OscSender::connectTo(hostAndPort, error);
     if (!sender)
         return false;
+    startForwarding(std::move(sender));
+    return true;
+}
+
+void SampleSinks::startForwarding(std::unique_ptr<OscSender> sender)
+{
     if (m_osc)
         m_osc->flush();
     qCInfo(lcSinks, "forwarding every sample to %s as %s with eight int32 and %s with six floats",
            qPrintable(sender->target()), OscSender::OscAddress, OscSender::PoseAddress);
     m_osc = std::move(sender);
-    return true;
+    emit loggingChanged();
 }
 
 void SampleSinks::stop()
@@ -45,6 +54,7 @@ void SampleSinks::stop()
         m_osc->flush();
         m_osc.reset();
     }
+    emit loggingChanged();
 }
 
 const Recording *SampleSinks::recording() const
@@ -63,4 +73,40 @@ bool SampleSinks::finish()
                qPrintable(recording->path()));
     }
     return complete;
+}
+
+QString SampleSinks::recordingFolder() const
+{
+    if (!m_lastFolder.isEmpty())
+        return m_lastFolder;
+    return QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))
+        .filePath(QStringLiteral("Vantrel"));
+}
+
+QString SampleSinks::offeredTarget() const
+{
+    return m_lastTarget.isEmpty() ? QStringLiteral("localhost:9000") : m_lastTarget;
+}
+
+void SampleSinks::rememberChoices(const QString &folder, const QString &target)
+{
+    if (!folder.isEmpty())
+        m_lastFolder = folder;
+    if (!target.isEmpty())
+        m_lastTarget = target;
+}
+
+void SampleSinks::loadSettings(QSettings &settings)
+{
+    m_lastFolder = settings.value(QStringLiteral("Logging/Folder")).toString();
+    m_lastTarget = settings.value(QStringLiteral("Logging/Osc")).toString();
+}
+
+void SampleSinks::saveSettings(QSettings &settings) const
+{
+    settings.remove(QStringLiteral("Logging"));
+    if (!m_lastFolder.isEmpty())
+        settings.setValue(QStringLiteral("Logging/Folder"), m_lastFolder);
+    if (!m_lastTarget.isEmpty())
+        settings.setValue(QStringLiteral("Logging/Osc"), m_lastTarget);
 }

@@ -1,23 +1,33 @@
 #ifndef SAMPLESINKS_H
 #define SAMPLESINKS_H
 
-#include "handpose.h"
+#include "handreading.h"
 #include "oscsender.h"
 #include "recording.h"
 
+#include <QObject>
 #include <memory>
 #include <vector>
 
-// Where the samples go after they are shown: a recording, an OSC target, both or neither.
-// They are started at start-up (--record, --osc) or later (Data Logging), and stopped while
-// the program goes on; each recording holds the samples shown while it ran.
-class SampleSinks
+class QSettings;
+
+// Where one glove's samples go: a recording, an OSC target, both or neither. They are started
+// at start-up (--record, --osc) or later (Data Logging), and stopped while the program goes
+// on; each recording holds the samples taken while it ran.
+class SampleSinks : public QObject
 {
+    Q_OBJECT
+
 public:
+    using QObject::QObject;
+
     // Starts recording to a new file, or forwarding to HOST:PORT; false, with why, when it
     // cannot. Either replaces one running.
     bool startRecording(const QString &path, QString *error);
     bool startForwarding(const QString &hostAndPort, QString *error);
+    // The same with a recording or a sender made by the caller.
+    void startRecording(std::unique_ptr<Recording> recording);
+    void startForwarding(std::unique_ptr<OscSender> sender);
     // Ends both at once: the recording is completed in the background, what waits to be
     // forwarded is sent.
     void stop();
@@ -30,26 +40,39 @@ public:
     // Where samples are forwarded; empty when they are not.
     QString forwardingTarget() const { return m_osc ? m_osc->target() : QString(); }
 
-    // The recording keeps the raw sample; OSC sends it and the pose shown of it.
-    void take(const GloveSample &sample, const HandPose &pose)
+    // The recording keeps the raw sample; OSC sends it and the pose read of it.
+    void take(const GloveReading &reading)
     {
         if (m_recordingRuns)
-            m_recordings.back()->add(sample);
+            m_recordings.back()->add(reading.sample);
         if (m_osc)
-            m_osc->send(sample, pose);
+            m_osc->send(reading.sample, reading.pose);
     }
 
     // Sends what waits to be forwarded and completes every recording of the run, waiting for
     // the disk (the program's end). False when any of them lost anything.
     bool finish();
 
+    // Where new recordings go, and the OSC target offered: the last ones the user chose, or
+    // the defaults. An empty choice leaves the one before.
+    QString recordingFolder() const;
+    QString offeredTarget() const;
+    void rememberChoices(const QString &folder, const QString &target);
+    // Those two as File > Save keeps them; never whether logging runs. Ones that were never
+    // changed are not written.
+    void loadSettings(QSettings &settings);
+    void saveSettings(QSettings &settings) const;
+
+signals:
+    // A recording or forwarding started or stopped.
+    void loggingChanged();
+
 private:
     std::vector<std::unique_ptr<Recording>> m_recordings; // of this run; the last may run
     bool m_recordingRuns = false;
     std::unique_ptr<OscSender> m_osc;
+    QString m_lastFolder;
+    QString m_lastTarget;
 };
-
-// The program's one set of sinks.
-SampleSinks &sampleSinks();
 
 #endif // SAMPLESINKS_H

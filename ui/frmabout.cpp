@@ -1,8 +1,6 @@
 #include "frmabout.h"
 
 #include "appicon.h"
-#include "frmflex.h"
-#include "instances.h"
 #include "look.h"
 #include "twips.h"
 
@@ -71,7 +69,7 @@ void FrmAbout::cmdOK_Click()
 {
     // Hiding ends the modal showing; the box itself is kept for the next request.
     hide();
-    frmFlex()->showInFront();
+    emit dismissed();
 }
 
 void FrmAbout::reject()

@@ -26,6 +26,10 @@ public:
 
     // Esc and a close request through the window frame press OK.
     void reject() override;
+
+signals:
+    // OK hid the box.
+    void dismissed();
 };
 
 #endif // FRMABOUT_H

@@ -1,10 +1,6 @@
 #include "frmcomport.h"
 
-#include "frmflex.h"
-#include "instances.h"
 #include "look.h"
-#include "opengloveport.h"
-#include "samplepresentation.h"
 #include "twips.h"
 
 #include <QCloseEvent>
@@ -12,15 +8,13 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-FrmComPort::FrmComPort() : m_reader(m_comm, ShowGloveSample)
+FrmComPort::FrmComPort(GloveLink &link) : m_link(link)
 {
     setObjectName(QStringLiteral("frmComPort"));
     setWindowTitle(QStringLiteral("Com Port Settings"));
     setWindowFlag(Qt::Window);
     resize(twips(3720), twips(1995));
     move(twips(5505), twips(3615));
-    m_comm.setObjectName(QStringLiteral("MSComm"));
-    m_comm.setPortDevices(configuredPortDevices());
 
     Label1 = new QLabel(QStringLiteral("Choose your appropriate Com Port Setting."), this);
     Label1->setObjectName(QStringLiteral("Label1"));
@@ -56,8 +50,7 @@ FrmComPort::FrmComPort() : m_reader(m_comm, ShowGloveSample)
             optComm2_Click();
     });
     connect(cmdOK, &QPushButton::clicked, this, &FrmComPort::cmdOK_Click);
-    connect(&m_comm, &MSComm::OnComm, this, &FrmComPort::MSComm_OnComm);
-    connect(&m_comm, &MSComm::linkChanged, this, [this] {
+    connect(&m_link, &GloveLink::stateChanged, this, [this] {
         if (isVisible())
             updatePortTips();
     });
@@ -67,13 +60,14 @@ FrmComPort::FrmComPort() : m_reader(m_comm, ShowGloveSample)
 
 QString FrmComPort::portTip(int port) const
 {
-    const std::optional<PortTarget> target = m_comm.target();
-    const bool chosen = port == m_comm.CommPort() && target;
-    if (chosen && m_comm.PortOpen())
+    const MSComm &comm = m_link.comm();
+    const std::optional<PortTarget> target = comm.target();
+    const bool chosen = port == comm.CommPort() && target;
+    if (chosen && comm.PortOpen())
         return target->label();
-    if (chosen && m_comm.isWaitingForDevice())
-        return m_comm.portDevices().describe(*target);
-    return m_comm.portDevices().describe(port);
+    if (chosen && comm.isWaitingForDevice())
+        return comm.portDevices().describe(*target);
+    return comm.portDevices().describe(port);
 }
 
 void FrmComPort::updatePortTips()
@@ -97,23 +91,18 @@ bool FrmComPort::eventFilter(QObject *watched, QEvent *event)
 
 void FrmComPort::optComm1_Click()
 {
-    OpenGlovePort(m_comm, 1);
+    emit portChosen(1);
 }
 
 void FrmComPort::optComm2_Click()
 {
-    OpenGlovePort(m_comm, 2);
+    emit portChosen(2);
 }
 
 void FrmComPort::cmdOK_Click()
 {
     hide();
-    frmFlex()->showInFront();
-}
-
-void FrmComPort::MSComm_OnComm()
-{
-    m_reader.MSComm_OnComm();
+    emit dismissed();
 }
 
 void FrmComPort::closeEvent(QCloseEvent *event)

@@ -1,8 +1,7 @@
 #ifndef FRMCOMPORT_H
 #define FRMCOMPORT_H
 
-#include "glovepacketreader.h"
-#include "mscomm.h"
+#include "glovelink.h"
 
 #include <QWidget>
 
@@ -10,21 +9,21 @@ class QLabel;
 class QPushButton;
 class QRadioButton;
 
-// The port settings window. It owns the serial control, and so the glove link, for the whole
-// run; most of the time it is hidden. Choosing a port takes effect at once; OK only hides it.
+// The port settings window: shows the glove link's port and says which one the user chooses,
+// at once; OK only hides it. Most of the time it is hidden.
 class FrmComPort : public QWidget
 {
     Q_OBJECT
 
 public:
-    FrmComPort();
+    explicit FrmComPort(GloveLink &link);
 
-    MSComm &comm() { return m_comm; }
+    // The link's serial control.
+    MSComm &comm() { return m_link.comm(); }
 
     void optComm1_Click();
     void optComm2_Click();
     void cmdOK_Click();
-    void MSComm_OnComm();
 
     QLabel *Label1 = nullptr;
     QWidget *fraComPort = nullptr;
@@ -35,9 +34,14 @@ public:
     // What an option's port stands for now: its device, or what it waits for.
     QString portTip(int port) const;
 
+signals:
+    // The user chose port 1 or 2 (or the program did, selecting its option).
+    void portChosen(int port);
+    // OK hid the window.
+    void dismissed();
+
 protected:
-    // A close request through the window frame hides the window as OK does: the serial
-    // control must live on.
+    // A close request through the window frame hides the window as OK does.
     void closeEvent(QCloseEvent *event) override;
     void showEvent(QShowEvent *event) override;
     // The options' tooltips are brought up to date whenever one is about to show.
@@ -46,8 +50,7 @@ protected:
 private:
     void updatePortTips();
 
-    MSComm m_comm;
-    GlovePacketReader m_reader;
+    GloveLink &m_link;
 };
 
 #endif // FRMCOMPORT_H

@@ -1,8 +1,6 @@
 #include "frmdatalog.h"
 
 #include "dialogbuttons.h"
-#include "frmflex.h"
-#include "instances.h"
 #include "look.h"
 #include "samplesinks.h"
 
@@ -16,33 +14,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSettings>
-#include <QStandardPaths>
 #include <QVBoxLayout>
 
-namespace {
-
-// Where new recordings go, and the OSC target offered; empty for the defaults.
-QString lastFolder;
-QString lastTarget;
-
-QString folder()
-{
-    if (!lastFolder.isEmpty())
-        return lastFolder;
-    return QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))
-        .filePath(QStringLiteral("Vantrel"));
-}
-
-QString target()
-{
-    return lastTarget.isEmpty() ? QStringLiteral("localhost:9000") : lastTarget;
-}
-
 // A new, dated name in the folder; never an existing file.
-QString newFileName()
+QString FrmDataLog::newFileName() const
 {
-    const QDir in(folder());
+    const QDir in(m_sinks.recordingFolder());
     const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
     QString name = in.filePath(QStringLiteral("glove-%1.csv").arg(stamp));
     for (int n = 2; QFileInfo::exists(name); ++n)
@@ -50,9 +27,7 @@ QString newFileName()
     return QDir::toNativeSeparators(name);
 }
 
-} // namespace
-
-FrmDataLog::FrmDataLog()
+FrmDataLog::FrmDataLog(const SampleSinks &sinks) : m_sinks(sinks)
 {
     setObjectName(QStringLiteral("frmDataLog"));
     setWindowTitle(QStringLiteral("Data Logging"));
@@ -110,16 +85,15 @@ FrmDataLog::FrmDataLog()
 void FrmDataLog::begin()
 {
     if (!isVisible()) {
-        const SampleSinks &sinks = sampleSinks();
-        if (!sinks.isLogging()) {
+        if (!m_sinks.isLogging()) {
             chkRecord->setChecked(true);
             txtFile->setText(newFileName());
             chkOsc->setChecked(false);
-            txtOsc->setText(target());
+            txtOsc->setText(m_sinks.offeredTarget());
         }
         showState();
         // Ready to start: the name is the likeliest thing to change.
-        (sampleSinks().isLogging() ? static_cast<QWidget *>(cmdOK) : txtFile)->setFocus();
+        (m_sinks.isLogging() ? static_cast<QWidget *>(cmdOK) : txtFile)->setFocus();
     }
     show();
     raise();
@@ -128,7 +102,7 @@ void FrmDataLog::begin()
 
 void FrmDataLog::showState()
 {
-    const SampleSinks &sinks = sampleSinks();
+    const SampleSinks &sinks = m_sinks;
     const bool logging = sinks.isLogging();
     if (logging) {
         chkRecord->setChecked(sinks.isRecording());
@@ -172,58 +146,36 @@ void FrmDataLog::cmdBrowse_Click()
 
 void FrmDataLog::cmdOK_Click()
 {
-    SampleSinks &sinks = sampleSinks();
-    if (sinks.isLogging()) {
+    if (m_sinks.isLogging()) {
         accept();
         return;
     }
     const QString path = QDir::fromNativeSeparators(txtFile->text().trimmed());
-    const QString target = txtOsc->text().trimmed();
-    QString error;
     if (chkRecord->isChecked() && QFileInfo::exists(path))
-        error = QStringLiteral("%1 exists already: choose another name.").arg(txtFile->text());
-    else if (chkRecord->isChecked() && path.isEmpty())
-        error = QStringLiteral("Name the file to record to.");
-    // The target first, as at start-up: a file is made only once all else is known good.
-    if (error.isEmpty() && chkOsc->isChecked() && !sinks.startForwarding(target, &error))
-        error.replace(QLatin1String("--osc"), QLatin1String("OSC"));
-    if (error.isEmpty() && chkRecord->isChecked()) {
-        QDir().mkpath(QFileInfo(path).absolutePath());
-        if (!sinks.startRecording(path, &error))
-            sinks.stop();
-    }
-    if (!error.isEmpty()) {
-        lblState->setText(error);
-        return;
-    }
+        return showProblem(
+            QStringLiteral("%1 exists already: choose another name.").arg(txtFile->text()));
+    if (chkRecord->isChecked() && path.isEmpty())
+        return showProblem(QStringLiteral("Name the file to record to."));
     if (chkRecord->isChecked())
-        lastFolder = QFileInfo(path).absolutePath();
-    if (chkOsc->isChecked())
-        lastTarget = target;
-    frmFlex()->showLogging();
-    accept();
+        QDir().mkpath(QFileInfo(path).absolutePath());
+    m_refused = false;
+    emit loggingRequested(chkRecord->isChecked() ? path : QString(),
+                          chkOsc->isChecked() ? txtOsc->text().trimmed() : QString());
+    if (!m_refused)
+        accept();
+}
+
+void FrmDataLog::showProblem(const QString &problem)
+{
+    m_refused = true;
+    QString said = problem;
+    lblState->setText(said.replace(QLatin1String("--osc"), QLatin1String("OSC")));
 }
 
 void FrmDataLog::cmdStop_Click()
 {
-    sampleSinks().stop();
-    frmFlex()->showLogging();
+    emit stopRequested();
     txtFile->setText(newFileName());
     showState();
     txtFile->setFocus();
-}
-
-void loadLoggingSettings(QSettings &settings)
-{
-    lastFolder = settings.value(QStringLiteral("Logging/Folder")).toString();
-    lastTarget = settings.value(QStringLiteral("Logging/Osc")).toString();
-}
-
-void saveLoggingSettings(QSettings &settings)
-{
-    settings.remove(QStringLiteral("Logging"));
-    if (!lastFolder.isEmpty())
-        settings.setValue(QStringLiteral("Logging/Folder"), lastFolder);
-    if (!lastTarget.isEmpty())
-        settings.setValue(QStringLiteral("Logging/Osc"), lastTarget);
 }

@@ -7,16 +7,17 @@ class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QSettings;
+class SampleSinks;
 
 // The Data Logging dialog: records every sample shown to a new file and forwards it over OSC,
-// either or both, from OK until Stop; the same logging --record and --osc start.
+// either or both, from OK until Stop; the same logging --record and --osc start. Shows what
+// the sinks it is given do, and asks for what the user chose.
 class FrmDataLog : public QDialog
 {
     Q_OBJECT
 
 public:
-    FrmDataLog();
+    explicit FrmDataLog(const SampleSinks &sinks);
 
     // Shows what runs now, or what may be started, and brings the dialog to the front.
     void begin();
@@ -35,13 +36,21 @@ public:
     QPushButton *cmdOK = nullptr;
     QPushButton *cmdCancel = nullptr;
 
+    // Why what OK asked for could not start; the dialog stays open.
+    void showProblem(const QString &problem);
+
+signals:
+    // Record to the file, forward to HOST:PORT, or both; an empty one is not asked for.
+    void loggingRequested(const QString &path, const QString &target);
+    void stopRequested();
+
 private:
     void showState();
-};
+    QString newFileName() const;
 
-// The folder of the last recording and the last OSC target, as File > Save keeps them; never
-// whether logging runs. Ones that were never changed are not written.
-void loadLoggingSettings(QSettings &settings);
-void saveLoggingSettings(QSettings &settings);
+    const SampleSinks &m_sinks;
+    // Whether what OK asked for was refused.
+    bool m_refused = false;
+};
 
 #endif // FRMDATALOG_H

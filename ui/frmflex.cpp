@@ -1,23 +1,14 @@
 #include "frmflex.h"
 
-#include "calibrationstore.h"
+#include "calibrationcapture.h"
 #include "fingerbar.h"
-#include "frmabout.h"
-#include "frmcomport.h"
-#include "frmdatalog.h"
-#include "frmgestures.h"
-#include "frmmouse.h"
-#include "frmusercal.h"
-#include "glovepointer.h"
 #include "handframe.h"
 #include "handreading.h"
-#include "instances.h"
 #include "look.h"
 #include "panelframe.h"
+#include "pointerdevice.h"
 #include "readoutlabel.h"
-#include "samplepresentation.h"
 #include "samplesinks.h"
-#include "shutdown.h"
 #include "twips.h"
 
 #include <QApplication>
@@ -30,11 +21,10 @@
 #include <QMenuBar>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QRadioButton>
-#include <QSettings>
 #include <QStatusBar>
 #include <QToolBar>
-#include <cstdio>
+#include <array>
+#include <cmath>
 
 namespace {
 
@@ -62,25 +52,30 @@ protected:
     }
 };
 
-// The glove the port is on, as a settings key and for a person: its adapter's USB identity
-// where it has one, or else the port's number.
-std::pair<QString, QString> gloveOnPort()
+// The hand figure's travel inside the "Pitch/Roll" panel, in twips. Raw readings move it 12
+// and 10 twips a step; a calibrated tilt spans the panel, the neutral pose at its centre.
+constexpr double RawRollStep = 12;
+constexpr double RawPitchStep = 10;
+constexpr double CalibratedRollSpan = 3615 - 675;
+constexpr double CalibratedPitchSpan = 3135 - 600;
+
+int barValue(double share)
 {
-    MSComm &comm = frmComPort()->comm();
-    const std::optional<PortTarget> target = comm.target();
-    const QString port = QStringLiteral("ComPort %1").arg(comm.CommPort());
-    if (!target)
-        return {QStringLiteral("com%1").arg(comm.CommPort()), port};
-    const SerialDevice &device = target->device;
-    if (device.usbIds().isEmpty())
-        return {QStringLiteral("com%1").arg(comm.CommPort()), target->label()};
-    // Without a serial number, the USB socket it is plugged into tells two alike apart.
-    const QString identity =
-        QStringLiteral("usb-%1-%2")
-            .arg(device.usbIds(), device.serialNumber.isEmpty()
-                                      ? QStringLiteral("at-") + device.usbLocation
-                                      : device.serialNumber);
-    return {CalibrationStore::gloveKey(identity), target->label()};
+    // The bars' range is 0 to 256: an uncalibrated share is the raw value / 256.
+    return int(std::lround(256 * share));
+}
+
+// A byte's value in decimal. The texts are made once, so that a readout is set without
+// formatting or allocating, and setting an unchanged one compares a few characters.
+const QString &decimal(std::uint8_t value)
+{
+    static const auto texts = [] {
+        std::array<QString, 256> made;
+        for (int v = 0; v < 256; ++v)
+            made[v] = QString::number(v);
+        return made;
+    }();
+    return texts[value];
 }
 
 QGroupBox *newFrame(const char *name, const QString &caption, QRect twipsGeometry, QWidget *parent)
@@ -122,7 +117,7 @@ FrmFlex::FrmFlex()
     StatusBar1Logging->hide();
     // Each change repaints the window: once a second is enough for a count.
     m_loggingRefresh.setInterval(1000);
-    connect(&m_loggingRefresh, &QTimer::timeout, this, &FrmFlex::showLogging);
+    connect(&m_loggingRefresh, &QTimer::timeout, this, &FrmFlex::refreshLogging);
     StatusBar1Gesture = new QLabel(StatusBar1);
     StatusBar1Gesture->setObjectName(QStringLiteral("StatusBar1Gesture"));
     StatusBar1Gesture->setToolTip(
@@ -139,7 +134,7 @@ FrmFlex::FrmFlex()
     StatusBar1Calibration->hide();
     m_statusMessageTime.setSingleShot(true);
     m_statusMessageTime.setInterval(8000);
-    connect(&m_statusMessageTime, &QTimer::timeout, this, &FrmFlex::showCalibrationState);
+    connect(&m_statusMessageTime, &QTimer::timeout, this, &FrmFlex::showCalibration);
     client->toolBar = ToolBar1;
     client->statusBar = StatusBar1;
 
@@ -287,7 +282,8 @@ void FrmFlex::createMenus()
     mnuOptionsFFeedback->setEnabled(false);
     mnuOptionsComPort = addEntry(mnuOptions, "mnuOptionsComPort", QStringLiteral("Com &Port"));
     connect(mnuOptionsComPort, &QAction::triggered, this, &FrmFlex::mnuOptionsComPort_Click);
-    // Choosing it toggles its own check mark, and the filter on the bars and the hand with it.
+    // Choosing it turns the filter on the bars and the hand on or off; its check mark shows
+    // which.
     mnuOptionsFilter = addEntry(mnuOptions, "mnuOptionsFilter", QStringLiteral("Filter On/Off"));
     mnuOptionsFilter->setCheckable(true);
     connect(mnuOptionsFilter, &QAction::triggered, this, [this] {
@@ -302,38 +298,9 @@ void FrmFlex::createMenus()
     connect(mnuAboutVantrel, &QAction::triggered, this, &FrmFlex::mnuAboutVantrel_Click);
 }
 
-void FrmFlex::Form_Load()
-{
-    // Selecting the option runs its click handler, which opens the port.
-    frmComPort()->optComm1->setChecked(true);
-    // Each glove comes with what was saved for it; the hand shapes and the mouse's settings
-    // are the same for all.
-    if (const auto settings = CalibrationStore::savedUserSettings()) {
-        QString problem;
-        if (const auto shapes = CalibrationStore::loadHandShapes(*settings, &problem))
-            handReading().setHandShapes(*shapes);
-        if (!problem.isEmpty())
-            std::fprintf(stderr, "Vantrel: %s\n", qPrintable(problem));
-        loadPointerSettings(*settings);
-        loadLoggingSettings(*settings);
-    }
-    applySavedGloveSettings();
-    connect(&frmComPort()->comm(), &MSComm::linkChanged, this, &FrmFlex::applySavedGloveSettings);
-    connect(&frmComPort()->comm(), &MSComm::linkChanged, this, [this] {
-        if (frmComPort()->comm().PortOpen())
-            return;
-        // No hand is held while the glove is gone, and the pointer lets go at once.
-        handReading().forgetHandShape();
-        showHandShape(QString());
-        glovePointer().stop();
-    });
-}
-
 void FrmFlex::cmdExit_Click()
 {
-    glovePointer().setOn(false);
-    frmComPort()->comm().setPortOpen(false);
-    EndProcess();
+    emit exitRequested();
 }
 
 void FrmFlex::mnuFileExit_Click()
@@ -343,41 +310,90 @@ void FrmFlex::mnuFileExit_Click()
 
 void FrmFlex::mnuOptionsComPort_Click()
 {
-    FrmComPort *dialog = frmComPort();
-    dialog->show();
-    dialog->raise();
-    dialog->activateWindow();
+    emit portSettingsRequested();
 }
 
 void FrmFlex::mnuOptionsFilter_Click()
 {
-    mnuOptionsFilter->setChecked(!mnuOptionsFilter->isChecked());
-    handReading().setFiltering(mnuOptionsFilter->isChecked());
+    emit filterRequested(!mnuOptionsFilter->isChecked());
+}
+
+void FrmFlex::mnuFileSave_Click()
+{
+    emit saveRequested();
 }
 
 void FrmFlex::mnuCalibrationUser_Click()
 {
-    frmUserCal()->begin();
+    emit userCalibrationRequested();
 }
 
 void FrmFlex::mnuCalibrationMouse_Click()
 {
-    frmMouse()->begin();
+    emit mouseRequested();
 }
 
 void FrmFlex::mnuRecognitionGestures_Click()
 {
-    frmGestures()->begin();
+    emit gesturesRequested();
 }
 
 void FrmFlex::mnuRecognitionDataLog_Click()
 {
-    frmDataLog()->begin();
+    emit dataLoggingRequested();
 }
 
-void FrmFlex::showLogging()
+void FrmFlex::mnuAboutVantrel_Click()
 {
-    const SampleSinks &sinks = sampleSinks();
+    emit aboutRequested();
+}
+
+void FrmFlex::showReading(const GloveReading &reading)
+{
+    ++m_samplesShown;
+    const GloveSample &sample = reading.sample;
+    // No frame shows a sample half written; the controls reach the screen together.
+    m_framePacer.hold(true);
+    lblRawDataThumb->setText(decimal(sample.Thumb));
+    lblRawDataIndex->setText(decimal(sample.Index));
+    lblRawDataMiddle->setText(decimal(sample.Middle));
+    lblRawDataRing->setText(decimal(sample.Ring));
+    lblRawDataRoll->setText(decimal(sample.Roll));
+    lblRawDataPitch->setText(decimal(sample.Pitch));
+    lblRawDataInput1->setText(decimal(sample.Input1));
+    lblRawDataInput2->setText(decimal(sample.Input2));
+
+    const HandPose &pose = reading.pose;
+    prgThumb->setValue(barValue(pose.bend(HandPose::Thumb)));
+    prgIndex->setValue(barValue(pose.bend(HandPose::Index)));
+    prgMiddle->setValue(barValue(pose.bend(HandPose::Middle)));
+    const int ring = barValue(pose.bend(HandPose::Ring));
+    prgRing->setValue(ring);
+    prgPinky->setValue(ring); // the glove reports no little finger
+
+    fraHand->setTopTwips(pose.pitch() * (pose.calibrated[HandPose::Pitch] ? CalibratedPitchSpan
+                                                                          : 256 * RawPitchStep));
+    fraHand->setLeftTwips(
+        pose.roll() * (pose.calibrated[HandPose::Roll] ? CalibratedRollSpan : 256 * RawRollStep));
+    if (pose.shapeChanged)
+        showHandShape(pose.shape);
+    m_framePacer.hold(false);
+}
+
+void FrmFlex::showFiltering(bool on)
+{
+    mnuOptionsFilter->setChecked(on);
+}
+
+void FrmFlex::showLogging(const SampleSinks &sinks)
+{
+    m_logging = &sinks;
+    refreshLogging();
+}
+
+void FrmFlex::refreshLogging()
+{
+    const SampleSinks &sinks = *m_logging;
     const Recording *recording = sinks.recording();
     QStringList parts;
     QString tip;
@@ -411,61 +427,26 @@ void FrmFlex::showHandShape(const QString &name)
     StatusBar1Gesture->setVisible(!name.isEmpty());
 }
 
-void FrmFlex::showPointerState()
+void FrmFlex::showPointerState(bool on, bool paused)
 {
-    const GlovePointer &pointer = glovePointer();
-    StatusBar1Pointer->setText(pointer.isPaused() ? QStringLiteral("Pointer paused")
-                                                  : QStringLiteral("Pointer on"));
+    StatusBar1Pointer->setText(paused ? QStringLiteral("Pointer paused")
+                                      : QStringLiteral("Pointer on"));
     StatusBar1Pointer->setToolTip(
         QStringLiteral("The glove moves the pointer (Calibration > Mouse); %1 pauses and resumes")
             .arg(QLatin1String(PointerDevice::PauseKey)));
-    StatusBar1Pointer->setVisible(pointer.isOn());
+    StatusBar1Pointer->setVisible(on);
 }
 
-void FrmFlex::mnuFileSave_Click()
+void FrmFlex::showCalibrationState(const Calibration &calibration)
 {
-    const GloveSettings saving{handReading().calibration(), mnuOptionsFilter->isChecked()};
-    const auto settings = CalibrationStore::userSettings();
-    savePointerSettings(*settings);
-    saveLoggingSettings(*settings);
-    QString error;
-    if (!CalibrationStore::save(*settings, m_glove, m_gloveLabel, saving,
-                                handReading().handShapes(), &error)) {
-        sayInStatusBar(QStringLiteral("Not saved: %1").arg(error));
-        return;
-    }
-    sayInStatusBar(saving.isDefault()
-                       ? QStringLiteral("Saved: no calibration, no filter for %1").arg(m_gloveLabel)
-                       : QStringLiteral("Saved for %1").arg(m_gloveLabel),
-                   QStringLiteral("In %1").arg(settings->fileName()));
+    m_calibration = calibration;
+    showCalibration();
 }
 
-void FrmFlex::applySavedGloveSettings()
-{
-    const auto [glove, label] = gloveOnPort();
-    m_gloveLabel = label;
-    if (glove == m_glove)
-        return;
-    const bool first = m_glove.isEmpty();
-    m_glove = glove;
-    const auto settings = CalibrationStore::savedUserSettings();
-    QString problem;
-    const std::optional<GloveSettings> saved =
-        settings ? CalibrationStore::load(*settings, glove, &problem) : std::nullopt;
-    if (!problem.isEmpty())
-        std::fprintf(stderr, "Vantrel: %s\n", qPrintable(problem));
-    // Another glove's calibration would be wrong for this one.
-    if (saved || !first)
-        handReading().setCalibration(saved ? saved->calibration : Calibration());
-    if (saved && saved->filter != mnuOptionsFilter->isChecked())
-        mnuOptionsFilter_Click();
-    showCalibrationState();
-}
-
-void FrmFlex::showCalibrationState()
+void FrmFlex::showCalibration()
 {
     m_statusMessageTime.stop();
-    const Calibration &calibration = handReading().calibration();
+    const Calibration &calibration = m_calibration;
     QStringList raw;
     for (int f = 0; f < 4; ++f)
         if (!calibration.fingers[f])
@@ -489,11 +470,6 @@ void FrmFlex::sayInStatusBar(const QString &text, const QString &tip)
     StatusBar1Calibration->setToolTip(tip);
     StatusBar1Calibration->show();
     m_statusMessageTime.start();
-}
-
-void FrmFlex::mnuAboutVantrel_Click()
-{
-    frmAbout()->exec();
 }
 
 void FrmFlex::showInFront()
@@ -529,7 +505,7 @@ bool FrmFlex::paintFrame(QEvent *request)
     QCoreApplication::removePostedEvents(this, QEvent::UpdateRequest);
     m_framePacer.framePainted([this] {
         return QStringLiteral("samples=%1 input1=%2 input2=%3")
-            .arg(samplesPresented())
+            .arg(m_samplesShown)
             .arg(lblRawDataInput1->text(), lblRawDataInput2->text());
     });
     return handled;

@@ -1,6 +1,7 @@
 #ifndef FRMFLEX_H
 #define FRMFLEX_H
 
+#include "calibration.h"
 #include "fingerbar.h"
 #include "framepacer.h"
 #include "readoutlabel.h"
@@ -8,7 +9,9 @@
 #include <QMainWindow>
 #include <QTimer>
 
+struct GloveReading;
 class HandFrame;
+class SampleSinks;
 class QAction;
 class QGroupBox;
 class QLabel;
@@ -20,7 +23,7 @@ class QToolBar;
 
 // The main window: eight readouts, five finger bars and the hand figure, under a menu bar.
 // Every control sits where the twips layout puts it; only the toolbar and status bar follow
-// the window's width.
+// the window's width. It shows what it is given and says what the user chose.
 class FrmFlex : public QMainWindow
 {
     Q_OBJECT
@@ -28,37 +31,39 @@ class FrmFlex : public QMainWindow
 public:
     FrmFlex();
 
-    // The load step, run once when the window is created: opens the glove link on COM1.
-    void Form_Load();
-
     void cmdExit_Click();
     void mnuFileExit_Click();
     void mnuOptionsComPort_Click();
     void mnuAboutVantrel_Click();
-    // Keeps the calibration in effect and the filter's state for this glove's next run.
     void mnuFileSave_Click();
-    // Shows the User Calibration dialog.
     void mnuCalibrationUser_Click();
-    // Shows the Mouse and Set Gestures dialogs.
     void mnuCalibrationMouse_Click();
     void mnuRecognitionGestures_Click();
-    // Shows the Data Logging dialog.
     void mnuRecognitionDataLog_Click();
-    // Toggles the entry's check mark, which is the whole of the filter setting.
+    // Asks for the filter the other way from what its check mark shows.
     void mnuOptionsFilter_Click();
 
+    // Shows one sample: the eight raw readouts, then the hand's pose as the calibration and
+    // the filter make it: the five finger bars (the little finger follows the ring finger)
+    // and the hand's position; and the hand shape, when it changed.
+    void showReading(const GloveReading &reading);
+    // The filter's check mark.
+    void showFiltering(bool on);
     // The status bar's word on the calibration in effect.
-    void showCalibrationState();
+    void showCalibrationState(const Calibration &calibration);
     // The status bar's word on the hand shape held, and on the glove's pointer.
     void showHandShape(const QString &name);
-    void showPointerState();
+    void showPointerState(bool on, bool paused);
     // Shows what is logged, and keeps it up to date once a second while it runs.
-    void showLogging();
-    // Puts in effect what was saved for the glove the port is on, when that glove changes.
-    void applySavedGloveSettings();
+    void showLogging(const SampleSinks &sinks);
+    // A word in the status bar for a few seconds (what Save did), then the calibration's.
+    void sayInStatusBar(const QString &text, const QString &tip = QString());
 
     // Shows the window modeless; as it is already shown, it comes to the front.
     void showInFront();
+
+    // How many samples it has been given.
+    unsigned long long samplesShown() const { return m_samplesShown; }
 
     // The controls the sample presentation writes, in packet order.
     ReadoutLabel *lblRawDataThumb = nullptr;
@@ -113,20 +118,31 @@ protected:
     // A request to close the window runs the Exit sequence; the window is not closed otherwise.
     void closeEvent(QCloseEvent *event) override;
 
+signals:
+    void exitRequested();
+    void portSettingsRequested();
+    void aboutRequested();
+    void saveRequested();
+    void userCalibrationRequested();
+    void mouseRequested();
+    void gesturesRequested();
+    void dataLoggingRequested();
+    void filterRequested(bool on);
+
 private:
     // Paints and flushes what changed since the last frame.
     bool paintFrame(QEvent *request);
     void createMenus();
     void createFingerBars();
     void createReadouts();
-
-    void sayInStatusBar(const QString &text, const QString &tip = QString());
+    void showCalibration();
+    void refreshLogging();
 
     FramePacer m_framePacer{this};
     bool m_paintingFrame = false;
-    // The glove whose saved settings are in effect, and how a person knows it.
-    QString m_glove;
-    QString m_gloveLabel;
+    unsigned long long m_samplesShown = 0;
+    Calibration m_calibration;
+    const SampleSinks *m_logging = nullptr;
     QTimer m_statusMessageTime;
     QTimer m_loggingRefresh;
 };

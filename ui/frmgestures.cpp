@@ -1,11 +1,8 @@
 #include "frmgestures.h"
 
 #include "dialogbuttons.h"
-#include "frmflex.h"
 #include "handreading.h"
-#include "instances.h"
 #include "look.h"
-#include "samplepresentation.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
@@ -74,18 +71,9 @@ private:
     int m_pattern;
 };
 
-bool fingersCalibrated()
-{
-    const Calibration &calibration = handReading().calibration();
-    for (const auto &finger : calibration.fingers)
-        if (!finger)
-            return false;
-    return true;
-}
-
 } // namespace
 
-FrmGestures::FrmGestures()
+FrmGestures::FrmGestures(const HandReading &reading) : m_reading(reading)
 {
     setObjectName(QStringLiteral("frmGestures"));
     setWindowTitle(QStringLiteral("Set Gestures"));
@@ -148,7 +136,7 @@ FrmGestures::FrmGestures()
 void FrmGestures::begin()
 {
     if (!isVisible()) {
-        showShapes(handReading().handShapes());
+        showShapes(m_reading.handShapes());
         m_refresh.start();
         refresh();
     }
@@ -167,7 +155,7 @@ void FrmGestures::showShapes(const HandShapes &shapes)
 void FrmGestures::refresh()
 {
     lblCalibration->setVisible(!fingersCalibrated());
-    const int now = handReading().currentPattern();
+    const int now = m_reading.currentPattern();
     if (now == m_marked)
         return;
     for (int pattern : {m_marked, now}) {
@@ -187,7 +175,7 @@ void FrmGestures::cmdOK_Click()
     shapes.recognise = chkRecognise->isChecked();
     for (int pattern = 0; pattern < HandShapes::Patterns; ++pattern)
         shapes.names[pattern] = txtShape[pattern]->text().trimmed();
-    handReading().setHandShapes(shapes);
+    emit handShapesChosen(shapes);
     accept();
 }
 
@@ -196,6 +184,14 @@ void FrmGestures::cmdDefaults_Click()
     HandShapes defaults = HandShapes::defaults();
     defaults.recognise = chkRecognise->isChecked();
     showShapes(defaults);
+}
+
+bool FrmGestures::fingersCalibrated() const
+{
+    for (const auto &finger : m_reading.calibration().fingers)
+        if (!finger)
+            return false;
+    return true;
 }
 
 void FrmGestures::hideEvent(QHideEvent *event)

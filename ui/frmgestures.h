@@ -7,19 +7,21 @@
 #include <QTimer>
 #include <array>
 
+class HandReading;
 class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 
 // The Set Gestures dialog: the 16 shapes of the four fingers the glove reads, each drawn and
-// with a name to report it by. OK puts the names in effect; File > Save keeps them.
+// with a name to report it by, the shape the hand makes now marked. OK asks for the names to
+// be put in effect; File > Save keeps them.
 class FrmGestures : public QDialog
 {
     Q_OBJECT
 
 public:
-    FrmGestures();
+    explicit FrmGestures(const HandReading &reading);
 
     // Shows the names in effect, or brings the dialog to the front.
     void begin();
@@ -35,13 +37,18 @@ public:
     QPushButton *cmdOK = nullptr;
     QPushButton *cmdCancel = nullptr;
 
+signals:
+    void handShapesChosen(const HandShapes &shapes);
+
 protected:
     void hideEvent(QHideEvent *event) override;
 
 private:
     void showShapes(const HandShapes &shapes);
     void refresh();
+    bool fingersCalibrated() const;
 
+    const HandReading &m_reading;
     std::array<QWidget *, HandShapes::Patterns> m_rows{};
     int m_marked = -1;
     // The shape the hand makes now is marked, a few times a second.

@@ -1,11 +1,8 @@
 #include "frmmouse.h"
 
-#include "frmflex.h"
 #include "glovepointer.h"
 #include "handreading.h"
-#include "instances.h"
 #include "look.h"
-#include "samplepresentation.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -14,40 +11,28 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QSettings>
 #include <QSlider>
 #include <QVBoxLayout>
-#include <cstdio>
 
 namespace {
 
-// The click choices, in the order listed, and as saved.
+// The click choices, in the order listed.
 const struct
 {
     const char *text;
-    const char *saved;
     int finger;
 } ClickChoices[] = {
-    {"Index finger", "index", HandPose::Index},    {"Thumb", "thumb", HandPose::Thumb},
-    {"Middle finger", "middle", HandPose::Middle}, {"Ring finger", "ring", HandPose::Ring},
-    {"None", "none", GlovePointer::NoClick},
+    {"Index finger", HandPose::Index},   {"Thumb", HandPose::Thumb},
+    {"Middle finger", HandPose::Middle}, {"Ring finger", HandPose::Ring},
+    {"None", GlovePointer::NoClick},
 };
 
 const char *const FingerNames[] = {"thumb", "index finger", "middle finger", "ring finger"};
 
-// Why the glove cannot move the pointer yet, or nothing.
-QString missingCalibration()
-{
-    const Calibration &calibration = handReading().calibration();
-    if (!calibration.roll || !calibration.pitch)
-        return QStringLiteral("The tilt is not calibrated, so the neutral pose is not known: fit "
-                              "the glove first with Calibration > User Cal.");
-    return QString();
-}
-
 } // namespace
 
-FrmMouse::FrmMouse()
+FrmMouse::FrmMouse(GlovePointer &pointer, const HandReading &reading)
+    : m_pointer(pointer), m_reading(reading)
 {
     setObjectName(QStringLiteral("frmMouse"));
     setWindowTitle(QStringLiteral("Mouse"));
@@ -107,11 +92,17 @@ FrmMouse::FrmMouse()
     layout->addWidget(buttons);
     setMinimumWidth(420);
 
-    glovePointer().onStateChanged = [this] {
-        showState();
-        frmFlex()->showPointerState();
-    };
-    showSettings(glovePointer().settings());
+    showSettings(m_pointer.settings());
+}
+
+// Why the glove cannot move the pointer yet, or nothing.
+QString FrmMouse::missingCalibration() const
+{
+    const Calibration &calibration = m_reading.calibration();
+    if (!calibration.roll || !calibration.pitch)
+        return QStringLiteral("The tilt is not calibrated, so the neutral pose is not known: fit "
+                              "the glove first with Calibration > User Cal.");
+    return QString();
 }
 
 void FrmMouse::showSettings(const GlovePointer::Settings &settings)
@@ -122,7 +113,7 @@ void FrmMouse::showSettings(const GlovePointer::Settings &settings)
 
 void FrmMouse::begin()
 {
-    showSettings(glovePointer().settings());
+    showSettings(m_pointer.settings());
     showState();
     show();
     raise();
@@ -131,9 +122,7 @@ void FrmMouse::begin()
 
 void FrmMouse::chkMove_Click()
 {
-    GlovePointer &pointer = glovePointer();
-    pointer.setMoveInterval(std::chrono::nanoseconds(frmFlex()->framePacer().intervalNs()));
-    pointer.setOn(chkMove->isChecked() && missingCalibration().isEmpty());
+    emit pointerRequested(chkMove->isChecked() && missingCalibration().isEmpty());
     showState();
 }
 
@@ -142,13 +131,13 @@ void FrmMouse::applySettings()
     GlovePointer::Settings settings;
     settings.speed = sldSpeed->value();
     settings.clickFinger = cboClick->currentData().toInt();
-    glovePointer().setSettings(settings);
+    emit settingsChosen(settings);
     showState();
 }
 
 void FrmMouse::showState()
 {
-    GlovePointer &pointer = glovePointer();
+    GlovePointer &pointer = m_pointer;
     QString unavailable;
     const bool available = pointer.available(&unavailable);
     const QString uncalibrated = missingCalibration();
@@ -181,44 +170,4 @@ void FrmMouse::showState()
         state = pointer.isPaused() ? QStringLiteral("Paused.")
                                    : QStringLiteral("The glove moves the pointer.");
     lblState->setText(state);
-}
-
-void loadPointerSettings(QSettings &settings)
-{
-    if (!settings.childGroups().contains(QLatin1String("Mouse")))
-        return;
-    GlovePointer::Settings loaded;
-    bool speedRead = false;
-    loaded.speed = settings.value(QStringLiteral("Mouse/Speed")).toInt(&speedRead);
-    const QString click = settings.value(QStringLiteral("Mouse/Click")).toString();
-    bool clickRead = false;
-    for (const auto &choice : ClickChoices) {
-        if (click == QLatin1String(choice.saved)) {
-            loaded.clickFinger = choice.finger;
-            clickRead = true;
-        }
-    }
-    if (!speedRead || loaded.speed < GlovePointer::MinSpeed ||
-        loaded.speed > GlovePointer::MaxSpeed || !clickRead) {
-        std::fprintf(stderr,
-                     "Vantrel: the saved mouse settings in %s are not used: Speed is not a "
-                     "number from %d to %d, or Click is not one of index, thumb, middle, ring "
-                     "or none\n",
-                     qPrintable(settings.fileName()), GlovePointer::MinSpeed,
-                     GlovePointer::MaxSpeed);
-        return;
-    }
-    glovePointer().setSettings(loaded);
-}
-
-void savePointerSettings(QSettings &settings)
-{
-    const GlovePointer::Settings &saving = glovePointer().settings();
-    settings.remove(QStringLiteral("Mouse"));
-    if (saving == GlovePointer::Settings())
-        return;
-    settings.setValue(QStringLiteral("Mouse/Speed"), saving.speed);
-    for (const auto &choice : ClickChoices)
-        if (choice.finger == saving.clickFinger)
-            settings.setValue(QStringLiteral("Mouse/Click"), QLatin1String(choice.saved));
 }

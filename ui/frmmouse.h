@@ -5,21 +5,22 @@
 
 #include <QDialog>
 
+class HandReading;
 class QCheckBox;
-class QSettings;
 class QComboBox;
 class QLabel;
 class QSlider;
 
 // The Mouse dialog: turns the glove's control of the pointer on and off, and sets its speed
 // and which finger clicks. The settings apply as they are changed; File > Save keeps them,
-// never the check box, which is clear at every start.
+// never the check box, which is clear at every start. Shows the pointer and the calibration
+// it is given, and asks for what the user chose.
 class FrmMouse : public QDialog
 {
     Q_OBJECT
 
 public:
-    FrmMouse();
+    FrmMouse(GlovePointer &pointer, const HandReading &reading);
 
     // Shows the dialog, or brings it to the front.
     void begin();
@@ -36,13 +37,18 @@ public:
 
     void showSettings(const GlovePointer::Settings &settings);
 
+signals:
+    // The pointer on or off; on only where it can be and the tilt is calibrated.
+    void pointerRequested(bool on);
+    void settingsChosen(const GlovePointer::Settings &settings);
+
 private:
     void applySettings();
-};
+    QString missingCalibration() const;
 
-// The pointer's speed and clicking finger as File > Save keeps them. Settings that cannot be
-// read leave the defaults, with one line on stderr.
-void loadPointerSettings(QSettings &settings);
-void savePointerSettings(QSettings &settings);
+    // Asked whether it can move the pointer, and what it does now.
+    GlovePointer &m_pointer;
+    const HandReading &m_reading;
+};
 
 #endif // FRMMOUSE_H

@@ -1,10 +1,5 @@
 #include "frmusercal.h"
 
-#include "frmflex.h"
-#include "handreading.h"
-#include "instances.h"
-#include "samplepresentation.h"
-
 #include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QLabel>
@@ -111,7 +106,7 @@ void FrmUserCal::begin()
 {
     if (!isVisible()) {
         m_capture = CalibrationCapture();
-        handReading().setCapture(&m_capture);
+        m_capturing = true;
         m_refresh.start();
         showStep();
     }
@@ -163,23 +158,26 @@ void FrmUserCal::cmdNext_Click()
         showStep();
         return;
     }
-    handReading().setCalibration(m_capture.result());
-    frmFlex()->showCalibrationState();
+    emit calibrationChosen(m_capture.result());
     accept();
 }
 
 void FrmUserCal::cmdReset_Click()
 {
-    handReading().setCalibration(Calibration());
-    frmFlex()->showCalibrationState();
+    emit calibrationChosen(Calibration());
     accept();
+}
+
+void FrmUserCal::takeSample(const GloveSample &sample)
+{
+    if (m_capturing)
+        m_capture.add(sample);
 }
 
 void FrmUserCal::hideEvent(QHideEvent *event)
 {
     // However it closes, the samples stop coming here.
     m_refresh.stop();
-    if (handReading().capture() == &m_capture)
-        handReading().setCapture(nullptr);
+    m_capturing = false;
     QDialog::hideEvent(event);
 }

@@ -11,8 +11,9 @@ class QLabel;
 class QPushButton;
 
 // The User Cal dialog: walks the wearer through the open hand, the fist and the tilt, showing
-// what each step has captured, then puts the calibration in effect. Esc or Cancel leaves the
-// calibration in effect as it was; Reset removes it.
+// what each step has captured from the samples it is given, then asks for the calibration to
+// be put in effect. Esc or Cancel leaves the calibration in effect as it was; Reset asks for
+// none.
 class FrmUserCal : public QDialog
 {
     Q_OBJECT
@@ -26,6 +27,9 @@ public:
     void cmdNext_Click();
     void cmdReset_Click();
 
+    // Captured while the dialog is shown.
+    void takeSample(const GloveSample &sample);
+
     QLabel *lblStep = nullptr;
     QLabel *lblInstruction = nullptr;
     QLabel *lblProblems = nullptr;
@@ -35,6 +39,9 @@ public:
 
     const CalibrationCapture &capture() const { return m_capture; }
 
+signals:
+    void calibrationChosen(const Calibration &calibration);
+
 protected:
     void hideEvent(QHideEvent *event) override;
 
@@ -43,6 +50,7 @@ private:
     void refresh();
 
     CalibrationCapture m_capture;
+    bool m_capturing = false;
     // Per channel: now, open, fist, range.
     std::array<std::array<QLabel *, 4>, HandPose::Channels> m_cells{};
     // What it captured, shown a few times a second rather than per sample.

@@ -6,6 +6,7 @@
 #include "frmflex.h"
 #include "instances.h"
 #include "look.h"
+#include "program.h"
 #include "pseudoterminal.h"
 #include "shutdown.h"
 
@@ -26,13 +27,13 @@ inline void startApplication(PseudoTerminal &com1, PseudoTerminal &com2, ExitRec
 {
     Look::applyToApplication();
     QApplication::setQuitOnLastWindowClosed(false);
-    setConfiguredPortDevices({com1.devicePath(), com2.devicePath()});
     setEndProcessHandler([&record, &com1, &com2] {
         ++record.calls;
         record.portOpenAtEnd = frmComPort()->comm().PortOpen();
         record.deviceOpenAtEnd = com1.isDeviceOpen() || com2.isDeviceOpen();
     });
-    frmFlex()->show();
+    // Kept to the end of the process, as the program's own is.
+    (new Program({com1.devicePath(), com2.devicePath()}))->start();
 }
 
 // Visible top-level windows other than the main window: menus left open, dialogs not hidden,

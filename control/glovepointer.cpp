@@ -1,13 +1,31 @@
 #include "glovepointer.h"
 
+#include <QSettings>
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <utility>
 
-GlovePointer::GlovePointer()
+namespace {
+
+// The clicking finger as saved.
+const struct
+{
+    const char *saved;
+    int finger;
+} SavedClicks[] = {
+    {"index", HandPose::Index}, {"thumb", HandPose::Thumb},      {"middle", HandPose::Middle},
+    {"ring", HandPose::Ring},   {"none", GlovePointer::NoClick},
+};
+
+} // namespace
+
+GlovePointer::GlovePointer(DeviceOpener openDevice, QObject *parent)
+    : QObject(parent), m_openDevice(std::move(openDevice))
 {
     // Only while on: a glove gone quiet must not leave the button held.
     m_silence.setInterval(Silence / 5);
-    QObject::connect(&m_silence, &QTimer::timeout, [this] { checkSilence(); });
+    connect(&m_silence, &QTimer::timeout, this, &GlovePointer::checkSilence);
 }
 
 GlovePointer::~GlovePointer()
@@ -19,7 +37,7 @@ bool GlovePointer::available(QString *why)
 {
     if (!m_opened) {
         m_opened = true;
-        m_device = PointerDevice::open(&m_unavailable);
+        m_device = m_openDevice(&m_unavailable);
     }
     *why = m_unavailable;
     return m_device != nullptr;
@@ -42,8 +60,7 @@ void GlovePointer::setOn(bool on)
         m_device->unwatchPauseKey();
         m_silence.stop();
     }
-    if (onStateChanged)
-        onStateChanged();
+    emit stateChanged();
 }
 
 void GlovePointer::setPaused(bool paused)
@@ -52,8 +69,7 @@ void GlovePointer::setPaused(bool paused)
         return;
     m_paused = paused;
     release();
-    if (onStateChanged)
-        onStateChanged();
+    emit stateChanged();
 }
 
 void GlovePointer::setSettings(const Settings &settings)
@@ -109,10 +125,12 @@ double GlovePointer::velocity(double tilt) const
     return std::copysign(beyond * beyond * PixelsPerSecondPerStep * m_settings.speed, tilt - 0.5);
 }
 
-void GlovePointer::take(const HandPose &pose, Clock::time_point at)
+void GlovePointer::take(const GloveReading &reading)
 {
     if (!m_on)
         return;
+    const HandPose &pose = reading.pose;
+    const Clock::time_point at = reading.at;
     const double seconds =
         m_lastSample == Clock::time_point{}
             ? 0
@@ -161,4 +179,41 @@ void GlovePointer::take(const HandPose &pose, Clock::time_point at)
     m_dy -= dy;
     m_lastMove = at;
     m_device->move(dx, dy);
+}
+
+void GlovePointer::loadSettings(QSettings &settings)
+{
+    if (!settings.childGroups().contains(QLatin1String("Mouse")))
+        return;
+    Settings loaded;
+    bool speedRead = false;
+    loaded.speed = settings.value(QStringLiteral("Mouse/Speed")).toInt(&speedRead);
+    const QString click = settings.value(QStringLiteral("Mouse/Click")).toString();
+    bool clickRead = false;
+    for (const auto &choice : SavedClicks) {
+        if (click == QLatin1String(choice.saved)) {
+            loaded.clickFinger = choice.finger;
+            clickRead = true;
+        }
+    }
+    if (!speedRead || loaded.speed < MinSpeed || loaded.speed > MaxSpeed || !clickRead) {
+        std::fprintf(stderr,
+                     "Vantrel: the saved mouse settings in %s are not used: Speed is not a "
+                     "number from %d to %d, or Click is not one of index, thumb, middle, ring "
+                     "or none\n",
+                     qPrintable(settings.fileName()), MinSpeed, MaxSpeed);
+        return;
+    }
+    setSettings(loaded);
+}
+
+void GlovePointer::saveSettings(QSettings &settings) const
+{
+    settings.remove(QStringLiteral("Mouse"));
+    if (m_settings == Settings())
+        return;
+    settings.setValue(QStringLiteral("Mouse/Speed"), m_settings.speed);
+    for (const auto &choice : SavedClicks)
+        if (choice.finger == m_settings.clickFinger)
+            settings.setValue(QStringLiteral("Mouse/Click"), QLatin1String(choice.saved));
 }

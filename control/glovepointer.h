@@ -2,13 +2,17 @@
 #define GLOVEPOINTER_H
 
 #include "handpose.h"
+#include "handreading.h"
 #include "handshapes.h"
 #include "pointerdevice.h"
 
+#include <QObject>
 #include <QTimer>
 #include <chrono>
 #include <functional>
 #include <memory>
+
+class QSettings;
 
 // Moves the session's pointer with the hand. Tilting past a dead zone around the calibrated
 // neutral pose moves it the way the hand figure moves, faster the farther the tilt; the
@@ -20,8 +24,10 @@
 // straight and the other three bent (for the index, pointing), which never clicks. The fingers
 // are read as hand shapes read them (HandPose::fingers), so clicking and the pause shape need
 // the four fingers calibrated.
-class GlovePointer
+class GlovePointer : public QObject
 {
+    Q_OBJECT
+
 public:
     using Clock = std::chrono::steady_clock;
 
@@ -44,8 +50,12 @@ public:
         friend bool operator==(const Settings &, const Settings &) = default;
     };
 
-    GlovePointer();
-    ~GlovePointer();
+    // Opens the session's pointer device, or gives none with why: PointerDevice::open, or a
+    // stand-in. Called once, when the pointer is first asked for.
+    using DeviceOpener = std::function<std::unique_ptr<PointerDevice>(QString *why)>;
+
+    explicit GlovePointer(DeviceOpener openDevice, QObject *parent = nullptr);
+    ~GlovePointer() override;
 
     // Whether this session's pointer can be moved; when not, `why` says so.
     bool available(QString *why);
@@ -62,12 +72,19 @@ public:
     // The pointer is moved at most once per interval: once per frame of the screen.
     void setMoveInterval(Clock::duration interval) { m_moveInterval = interval; }
 
-    void take(const HandPose &pose, Clock::time_point at);
+    // Moves the pointer with a reading, while on.
+    void take(const GloveReading &reading);
     // Stops at once and lets go of the button: the glove's line is gone.
     void stop();
 
-    // Called when it turns on or off or is paused or resumed, by whatever way.
-    std::function<void()> onStateChanged;
+    // Its speed and clicking finger as File > Save keeps them; the defaults are not written.
+    // Settings that cannot be read leave the ones in effect, with one line on stderr.
+    void loadSettings(QSettings &settings);
+    void saveSettings(QSettings &settings) const;
+
+signals:
+    // It turned on or off, or was paused or resumed, by whatever way.
+    void stateChanged();
 
 private:
     void press(bool down);
@@ -77,6 +94,7 @@ private:
     int pauseShape() const;
     double velocity(double tilt) const;
 
+    DeviceOpener m_openDevice;
     std::unique_ptr<PointerDevice> m_device;
     bool m_opened = false;
     QString m_unavailable;

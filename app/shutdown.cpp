@@ -16,14 +16,11 @@
 #endif
 
 namespace {
-std::function<int()> lastStep;
 std::function<void()> endProcessHandler;
 } // namespace
 
-void EndProcess()
+void EndProcess(int status)
 {
-    // The recording is completed first, whatever way the process ends.
-    const int status = lastStep ? lastStep() : 0;
     if (endProcessHandler) {
         endProcessHandler();
         return;
@@ -35,11 +32,6 @@ void EndProcess()
     __lsan_do_leak_check();
 #endif
     std::_Exit(status);
-}
-
-void setLastStep(std::function<int()> step)
-{
-    lastStep = std::move(step);
 }
 
 void setEndProcessHandler(std::function<void()> handler)

@@ -1,0 +1,255 @@
+#include "program.h"
+
+#include "calibrationstore.h"
+#include "frmabout.h"
+#include "frmdatalog.h"
+#include "frmgestures.h"
+#include "frmmouse.h"
+#include "frmusercal.h"
+#include "shutdown.h"
+
+#include <QFileInfo>
+#include <QRadioButton>
+#include <QSettings>
+#include <cstdio>
+
+namespace {
+Program *runningProgram = nullptr;
+} // namespace
+
+Program::Program(const PortDevices &devices) : m_link(devices)
+{
+    runningProgram = this;
+    road();
+    answerMainWindow();
+}
+
+Program::~Program()
+{
+    if (runningProgram == this)
+        runningProgram = nullptr;
+}
+
+Program *Program::running()
+{
+    return runningProgram;
+}
+
+// The road of every sample, and what the parts' state shows. The link reads a packet and says
+// its sample; the reading makes the hand's pose of it and says both. They go first where they
+// must not be lost (the recording and OSC), then to the pointer, the main window and a
+// calibration being taken, each in turn on this thread; when all have taken the sample, the
+// link lets pending window events run once. A new consumer of samples is one more connection
+// to HandReading::sampleTaken here.
+void Program::road()
+{
+    connect(&m_link, &GloveLink::sampleRead, &m_reading, &HandReading::takeSample);
+    connect(&m_reading, &HandReading::sampleTaken, &m_sinks, &SampleSinks::take);
+    connect(&m_reading, &HandReading::sampleTaken, &m_pointer, &GlovePointer::take);
+    connect(&m_reading, &HandReading::sampleTaken, &m_mainWindow, &FrmFlex::showReading);
+    connect(&m_reading, &HandReading::sampleTaken, this, [this](const GloveReading &reading) {
+        if (m_userCalibration)
+            m_userCalibration->takeSample(reading.sample);
+    });
+
+    // A glove plugged in comes with what was saved for it. While it is gone no hand is held,
+    // and the pointer lets go at once.
+    connect(&m_link, &GloveLink::stateChanged, this, &Program::applySavedGloveSettings);
+    connect(&m_link, &GloveLink::stateChanged, this, [this](GloveLink::State state) {
+        if (state == GloveLink::Opened)
+            return;
+        m_reading.forgetHandShape();
+        m_mainWindow.showHandShape(QString());
+        m_pointer.stop();
+    });
+
+    connect(&m_reading, &HandReading::filteringChanged, &m_mainWindow, &FrmFlex::showFiltering);
+    connect(&m_reading, &HandReading::calibrationChanged, &m_mainWindow,
+            &FrmFlex::showCalibrationState);
+    connect(&m_sinks, &SampleSinks::loggingChanged, this,
+            [this] { m_mainWindow.showLogging(m_sinks); });
+    connect(&m_pointer, &GlovePointer::stateChanged, this, [this] {
+        m_mainWindow.showPointerState(m_pointer.isOn(), m_pointer.isPaused());
+        if (m_mouse)
+            m_mouse->showState();
+    });
+}
+
+// What the user asks of the main window and the port settings window.
+void Program::answerMainWindow()
+{
+    connect(&m_mainWindow, &FrmFlex::exitRequested, this, &Program::runExitSequence);
+    connect(&m_mainWindow, &FrmFlex::saveRequested, this, &Program::save);
+    connect(&m_mainWindow, &FrmFlex::filterRequested, &m_reading, &HandReading::setFiltering);
+    connect(&m_mainWindow, &FrmFlex::portSettingsRequested, this, [this] {
+        m_portSettings.show();
+        m_portSettings.raise();
+        m_portSettings.activateWindow();
+    });
+    connect(&m_mainWindow, &FrmFlex::aboutRequested, this, [this] { aboutBox()->exec(); });
+    connect(&m_mainWindow, &FrmFlex::userCalibrationRequested, this,
+            [this] { userCalibration()->begin(); });
+    connect(&m_mainWindow, &FrmFlex::mouseRequested, this, [this] { mouse()->begin(); });
+    connect(&m_mainWindow, &FrmFlex::gesturesRequested, this, [this] { gestures()->begin(); });
+    connect(&m_mainWindow, &FrmFlex::dataLoggingRequested, this,
+            [this] { dataLogging()->begin(); });
+
+    connect(&m_portSettings, &FrmComPort::portChosen, &m_link, &GloveLink::open);
+    connect(&m_portSettings, &FrmComPort::dismissed, &m_mainWindow, &FrmFlex::showInFront);
+}
+
+bool Program::startLogging(const QString &path, const QString &target, QString *error)
+{
+    if (!target.isEmpty() && !m_sinks.startForwarding(target, error))
+        return false;
+    if (!path.isEmpty() && !m_sinks.startRecording(path, error)) {
+        m_sinks.stop();
+        return false;
+    }
+    return true;
+}
+
+void Program::start()
+{
+    Form_Load();
+    m_mainWindow.show();
+    m_mainWindow.showLogging(m_sinks);
+}
+
+// The main window's load step: ComPort 1 selected on the port settings window, which opens
+// the link there; then what was saved is put in effect.
+void Program::Form_Load()
+{
+    m_portSettings.optComm1->setChecked(true);
+    loadCommonSettings();
+    applySavedGloveSettings();
+}
+
+void Program::runExitSequence()
+{
+    m_pointer.setOn(false);
+    m_link.close();
+    // The recordings are completed first, whatever way the process ends.
+    EndProcess(m_sinks.finish() ? 0 : 1);
+}
+
+FrmAbout *Program::aboutBox()
+{
+    if (!m_about) {
+        m_about = std::make_unique<FrmAbout>();
+        connect(m_about.get(), &FrmAbout::dismissed, &m_mainWindow, &FrmFlex::showInFront);
+    }
+    return m_about.get();
+}
+
+FrmUserCal *Program::userCalibration()
+{
+    if (!m_userCalibration) {
+        m_userCalibration = std::make_unique<FrmUserCal>();
+        connect(m_userCalibration.get(), &FrmUserCal::calibrationChosen, &m_reading,
+                &HandReading::setCalibration);
+    }
+    return m_userCalibration.get();
+}
+
+FrmMouse *Program::mouse()
+{
+    if (!m_mouse) {
+        m_mouse = std::make_unique<FrmMouse>(m_pointer, m_reading);
+        connect(m_mouse.get(), &FrmMouse::pointerRequested, this, [this](bool on) {
+            // At most once per frame of the screen.
+            m_pointer.setMoveInterval(
+                std::chrono::nanoseconds(m_mainWindow.framePacer().intervalNs()));
+            m_pointer.setOn(on);
+        });
+        connect(m_mouse.get(), &FrmMouse::settingsChosen, &m_pointer, &GlovePointer::setSettings);
+    }
+    return m_mouse.get();
+}
+
+FrmGestures *Program::gestures()
+{
+    if (!m_gestures) {
+        m_gestures = std::make_unique<FrmGestures>(m_reading);
+        connect(m_gestures.get(), &FrmGestures::handShapesChosen, &m_reading,
+                &HandReading::setHandShapes);
+    }
+    return m_gestures.get();
+}
+
+FrmDataLog *Program::dataLogging()
+{
+    if (!m_dataLogging) {
+        m_dataLogging = std::make_unique<FrmDataLog>(m_sinks);
+        connect(m_dataLogging.get(), &FrmDataLog::loggingRequested, this,
+                [this](const QString &path, const QString &target) {
+                    QString error;
+                    if (!startLogging(path, target, &error))
+                        return m_dataLogging->showProblem(error);
+                    m_sinks.rememberChoices(
+                        path.isEmpty() ? QString() : QFileInfo(path).absolutePath(), target);
+                });
+        connect(m_dataLogging.get(), &FrmDataLog::stopRequested, &m_sinks, &SampleSinks::stop);
+    }
+    return m_dataLogging.get();
+}
+
+// File > Save: the calibration in effect and the filter's state for the glove on the line; the
+// hand shapes, the pointer's settings and where logging goes for all.
+void Program::save()
+{
+    const GloveSettings saving{m_reading.calibration(), m_reading.filtering()};
+    const auto settings = CalibrationStore::userSettings();
+    m_pointer.saveSettings(*settings);
+    m_sinks.saveSettings(*settings);
+    QString error;
+    if (!CalibrationStore::save(*settings, m_glove, m_gloveLabel, saving, m_reading.handShapes(),
+                                &error)) {
+        m_mainWindow.sayInStatusBar(QStringLiteral("Not saved: %1").arg(error));
+        return;
+    }
+    m_mainWindow.sayInStatusBar(
+        saving.isDefault()
+            ? QStringLiteral("Saved: no calibration, no filter for %1").arg(m_gloveLabel)
+            : QStringLiteral("Saved for %1").arg(m_gloveLabel),
+        QStringLiteral("In %1").arg(settings->fileName()));
+}
+
+// Puts in effect what was saved for the glove on the line, when that glove changes.
+void Program::applySavedGloveSettings()
+{
+    const GloveLink::Glove glove = m_link.glove();
+    const QString key = CalibrationStore::gloveKey(glove.identity);
+    m_gloveLabel = glove.label;
+    if (key == m_glove)
+        return;
+    const bool first = m_glove.isEmpty();
+    m_glove = key;
+    const auto settings = CalibrationStore::savedUserSettings();
+    QString problem;
+    const std::optional<GloveSettings> saved =
+        settings ? CalibrationStore::load(*settings, key, &problem) : std::nullopt;
+    if (!problem.isEmpty())
+        std::fprintf(stderr, "Vantrel: %s\n", qPrintable(problem));
+    // Another glove's calibration would be wrong for this one.
+    if (saved || !first)
+        m_reading.setCalibration(saved ? saved->calibration : Calibration());
+    if (saved)
+        m_reading.setFiltering(saved->filter);
+    m_mainWindow.showCalibrationState(m_reading.calibration());
+}
+
+// The hand shapes, the pointer's settings and where logging goes: the same for every glove.
+void Program::loadCommonSettings()
+{
+    const auto settings = CalibrationStore::savedUserSettings();
+    if (!settings)
+        return;
+    QString problem;
+    if (const auto shapes = CalibrationStore::loadHandShapes(*settings, &problem))
+        m_reading.setHandShapes(*shapes);
+    if (!problem.isEmpty())
+        std::fprintf(stderr, "Vantrel: %s\n", qPrintable(problem));
+    m_pointer.loadSettings(*settings);
+    m_sinks.loadSettings(*settings);
+}

@@ -1,0 +1,83 @@
+#ifndef PROGRAM_H
+#define PROGRAM_H
+
+#include "frmcomport.h"
+#include "frmflex.h"
+#include "glovelink.h"
+#include "glovepointer.h"
+#include "handreading.h"
+#include "samplesinks.h"
+
+#include <QObject>
+#include <memory>
+
+class FrmAbout;
+class FrmDataLog;
+class FrmGestures;
+class FrmMouse;
+class FrmUserCal;
+
+// The program: makes the glove's link, its reading, where its samples go, the pointer and the
+// windows, and connects them (see road()). Made once, as the program starts; the dialogs are
+// made when first asked for, and everything lives until the process ends.
+class Program : public QObject
+{
+    Q_OBJECT
+
+public:
+    // Ports 1 and 2 stand for these devices.
+    explicit Program(const PortDevices &devices);
+    ~Program() override;
+
+    // Records every sample to a new file, forwards it to HOST:PORT, either or both (an empty
+    // one is not asked for): the target first, so that a file is made only once all else is
+    // known good. False, with why, when either cannot start; then neither runs.
+    bool startLogging(const QString &path, const QString &target, QString *error);
+
+    // The main window's load step, then the window shown.
+    void start();
+
+    // The Exit sequence: the pointer lets go, the port closes, the recordings are completed,
+    // and the process ends.
+    void runExitSequence();
+
+    // The running program, for the lookups that name its parts (instances.h); nothing else
+    // asks for it.
+    static Program *running();
+
+    GloveLink &link() { return m_link; }
+    HandReading &reading() { return m_reading; }
+    GlovePointer &pointer() { return m_pointer; }
+    FrmFlex *mainWindow() { return &m_mainWindow; }
+    FrmComPort *portSettings() { return &m_portSettings; }
+    FrmAbout *aboutBox();
+    FrmMouse *mouse();
+
+private:
+    void road();
+    void answerMainWindow();
+    void Form_Load();
+    FrmUserCal *userCalibration();
+    FrmGestures *gestures();
+    FrmDataLog *dataLogging();
+    void save();
+    void applySavedGloveSettings();
+    void loadCommonSettings();
+
+    GloveLink m_link;
+    HandReading m_reading;
+    SampleSinks m_sinks;
+    GlovePointer m_pointer{PointerDevice::open};
+    FrmFlex m_mainWindow;
+    FrmComPort m_portSettings{m_link};
+    std::unique_ptr<FrmAbout> m_about;
+    std::unique_ptr<FrmUserCal> m_userCalibration;
+    std::unique_ptr<FrmMouse> m_mouse;
+    std::unique_ptr<FrmGestures> m_gestures;
+    std::unique_ptr<FrmDataLog> m_dataLogging;
+    // The glove whose saved settings are in effect, and how a person knows it.
+    QString m_glove;
+    QString m_gloveLabel;
+};
+
+#endif // PROGRAM_H

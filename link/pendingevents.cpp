@@ -1,0 +1,8 @@
+#include "pendingevents.h"
+
+#include <QCoreApplication>
+
+void letPendingEventsRun()
+{
+    QCoreApplication::processEvents();
+}
