@@ -109,7 +109,7 @@ bool Program::startLogging(const QString &path, const QString &target, QString *
     return true;
 }
 
-void Program::start()
+void Program::startUp()
 {
     Form_Load();
     m_mainWindow.show();

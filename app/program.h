@@ -35,7 +35,7 @@ public:
     bool startLogging(const QString &path, const QString &target, QString *error);
 
     // The main window's load step, then the window shown.
-    void start();
+    void startUp();
 
     // The Exit sequence: the pointer lets go, the port closes, the recordings are completed,
     // and the process ends.

@@ -50,7 +50,7 @@ int main(int argc, char *argv[])
     // The main window as the program makes it; its own port settings window opens nothing.
     Look::applyToApplication();
     Program program({QStringLiteral("/dev/vantrel-none"), QStringLiteral("/dev/none")});
-    program.start();
+    program.startUp();
 
     // The presentation alone, as fast as it goes: the CPU one sample costs on screen.
     constexpr int Presentations = 3000;

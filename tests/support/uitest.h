@@ -33,7 +33,7 @@ inline void startApplication(PseudoTerminal &com1, PseudoTerminal &com2, ExitRec
         record.deviceOpenAtEnd = com1.isDeviceOpen() || com2.isDeviceOpen();
     });
     // Kept to the end of the process, as the program's own is.
-    (new Program({com1.devicePath(), com2.devicePath()}))->start();
+    (new Program({com1.devicePath(), com2.devicePath()}))->startUp();
 }
 
 // Visible top-level windows other than the main window: menus left open, dialogs not hidden,
