@@ -78,20 +78,21 @@ void Program::road()
 // What the user asks of the main window and the port settings window.
 void Program::answerMainWindow()
 {
-    connect(&m_mainWindow, &FrmFlex::exitRequested, this, &Program::runExitSequence);
-    connect(&m_mainWindow, &FrmFlex::saveRequested, this, &Program::save);
+    connect(&m_mainWindow, &FrmFlex::cmdExit_Click, this, &Program::runExitSequence);
+    connect(&m_mainWindow, &FrmFlex::mnuFileSave_Click, this, &Program::save);
     connect(&m_mainWindow, &FrmFlex::filterRequested, &m_reading, &HandReading::setFiltering);
-    connect(&m_mainWindow, &FrmFlex::portSettingsRequested, this, [this] {
+    connect(&m_mainWindow, &FrmFlex::mnuOptionsComPort_Click, this, [this] {
         m_portSettings.show();
         m_portSettings.raise();
         m_portSettings.activateWindow();
     });
-    connect(&m_mainWindow, &FrmFlex::aboutRequested, this, [this] { aboutBox()->exec(); });
-    connect(&m_mainWindow, &FrmFlex::userCalibrationRequested, this,
+    connect(&m_mainWindow, &FrmFlex::mnuAboutVantrel_Click, this, [this] { aboutBox()->exec(); });
+    connect(&m_mainWindow, &FrmFlex::mnuCalibrationUser_Click, this,
             [this] { userCalibration()->begin(); });
-    connect(&m_mainWindow, &FrmFlex::mouseRequested, this, [this] { mouse()->begin(); });
-    connect(&m_mainWindow, &FrmFlex::gesturesRequested, this, [this] { gestures()->begin(); });
-    connect(&m_mainWindow, &FrmFlex::dataLoggingRequested, this,
+    connect(&m_mainWindow, &FrmFlex::mnuCalibrationMouse_Click, this, [this] { mouse()->begin(); });
+    connect(&m_mainWindow, &FrmFlex::mnuRecognitionGestures_Click, this,
+            [this] { gestures()->begin(); });
+    connect(&m_mainWindow, &FrmFlex::mnuRecognitionDataLog_Click, this,
             [this] { dataLogging()->begin(); });
 
     connect(&m_portSettings, &FrmComPort::portChosen, &m_link, &GloveLink::open);

@@ -298,54 +298,14 @@ void FrmFlex::createMenus()
     connect(mnuAboutVantrel, &QAction::triggered, this, &FrmFlex::mnuAboutVantrel_Click);
 }
 
-void FrmFlex::cmdExit_Click()
-{
-    emit exitRequested();
-}
-
 void FrmFlex::mnuFileExit_Click()
 {
     cmdExit_Click();
 }
 
-void FrmFlex::mnuOptionsComPort_Click()
-{
-    emit portSettingsRequested();
-}
-
 void FrmFlex::mnuOptionsFilter_Click()
 {
     emit filterRequested(!mnuOptionsFilter->isChecked());
-}
-
-void FrmFlex::mnuFileSave_Click()
-{
-    emit saveRequested();
-}
-
-void FrmFlex::mnuCalibrationUser_Click()
-{
-    emit userCalibrationRequested();
-}
-
-void FrmFlex::mnuCalibrationMouse_Click()
-{
-    emit mouseRequested();
-}
-
-void FrmFlex::mnuRecognitionGestures_Click()
-{
-    emit gesturesRequested();
-}
-
-void FrmFlex::mnuRecognitionDataLog_Click()
-{
-    emit dataLoggingRequested();
-}
-
-void FrmFlex::mnuAboutVantrel_Click()
-{
-    emit aboutRequested();
 }
 
 void FrmFlex::showReading(const GloveReading &reading)

@@ -31,15 +31,8 @@ class FrmFlex : public QMainWindow
 public:
     FrmFlex();
 
-    void cmdExit_Click();
+    // Runs cmdExit_Click.
     void mnuFileExit_Click();
-    void mnuOptionsComPort_Click();
-    void mnuAboutVantrel_Click();
-    void mnuFileSave_Click();
-    void mnuCalibrationUser_Click();
-    void mnuCalibrationMouse_Click();
-    void mnuRecognitionGestures_Click();
-    void mnuRecognitionDataLog_Click();
     // Asks for the filter the other way from what its check mark shows.
     void mnuOptionsFilter_Click();
 
@@ -119,14 +112,16 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 signals:
-    void exitRequested();
-    void portSettingsRequested();
-    void aboutRequested();
-    void saveRequested();
-    void userCalibrationRequested();
-    void mouseRequested();
-    void gesturesRequested();
-    void dataLoggingRequested();
+    // What the user asks for, by the handlers of the controls that ask; the program answers.
+    // The Exit sequence: the Exit button, File > Exit, Ctrl+X and a request to close the window.
+    void cmdExit_Click();
+    void mnuOptionsComPort_Click();
+    void mnuAboutVantrel_Click();
+    void mnuFileSave_Click();
+    void mnuCalibrationUser_Click();
+    void mnuCalibrationMouse_Click();
+    void mnuRecognitionGestures_Click();
+    void mnuRecognitionDataLog_Click();
     void filterRequested(bool on);
 
 private:

@@ -37,7 +37,6 @@ public:
     QPushButton *cmdCancel = nullptr;
     QPushButton *cmdNext = nullptr;
 
-    const CalibrationCapture &capture() const { return m_capture; }
 
 signals:
     void calibrationChosen(const Calibration &calibration);
