@@ -1,9 +1,10 @@
 // The real program in an X server of its own (Xvfb) at the glove's full line rate: what the
-// process and the X server spend, how many frames the main window paints, how long a packet
-// takes to reach the screen, and whether every packet is presented. Each round runs every
-// program given (the current one, and an older build to compare, say) on a stream whose
-// values change with every packet, then on one whose values never change. Prints a table
-// and a JSON object.
+// process and its X server spend (the scheduler's time of all their threads), how many frames
+// the main window paints, how long a packet takes to reach the screen, and whether every
+// packet is presented. Each round runs every program given (the current one, and an older
+// build to compare, say) at the same time, each in an X server of its own, fed the same
+// packets in one loop: first a stream whose values change with every packet, then one whose
+// values never change. Prints a table and a JSON object.
 //   bench_screen [seconds] [rounds] [program ...]
 // A program named "floor" is cat reading the line: the floor under any reader's cost. A
 // program named "sinks:PATH" is PATH recording every sample (--record, to a new file) and
@@ -19,13 +20,15 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTemporaryFile>
 #include <QThread>
 #include <algorithm>
 #include <map>
-#include <mutex>
+#include <memory>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -147,111 +150,24 @@ bool turnPointerOn(WId window)
     return true;
 }
 
-Run measure(const QString &program, qint64 serverPid, int seconds, bool changing)
+// What the program's frame log says of the frames it painted while the packets came, and of
+// how long each packet took to reach the screen.
+void readFrames(const QString &path, const std::vector<Clock::time_point> &written,
+                Clock::time_point started, Clock::time_point ended, bool changing, Run &run)
 {
-    PseudoTerminal line;
-    QProcess vantrel;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("QT_LOGGING_RULES"),
-                       QStringLiteral("vantrel.frames.debug=true"));
-    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), settingsFor(program));
-    vantrel.setProcessEnvironment(environment);
-    // The frame log goes to a file: a pipe nobody reads while the stream runs would fill up
-    // and stop the program.
-    QTemporaryFile frameLog;
-    frameLog.open();
-    vantrel.setStandardErrorFile(frameLog.fileName());
-    Run run;
-    if (program == QLatin1String(FloorProgram)) {
-        // The least any reader pays: cat, woken for every packet, reads it and throws it away.
-        vantrel.setStandardInputFile(line.devicePath());
-        vantrel.setStandardOutputFile(QProcess::nullDevice());
-        vantrel.start(QStringLiteral("cat"), {});
-        vantrel.waitForStarted();
-    } else {
-        QStringList arguments{"--com1", line.devicePath(), "--com2", "/dev/vantrel-none"};
-        QString path = program;
-        const QString osc = QStringLiteral("127.0.0.1:%1").arg(oscPort);
-        if (program.startsWith(QLatin1String(WithSinks))) {
-            path = program.mid(qstrlen(WithSinks));
-            arguments << "--record" << recordings.filePath(QString::number(++recordingCount))
-                      << "--osc" << osc;
-        }
-        if (program.startsWith(QLatin1String(Pass))) {
-            path = program.mid(qstrlen(Pass));
-            arguments << "--pass";
-        }
-        for (const char *prefix : {WithOsc, Fitted, Shapes, Pointer}) {
-            if (program.startsWith(QLatin1String(prefix))) {
-                path = program.mid(qstrlen(prefix));
-                arguments << "--osc" << osc;
-            }
-        }
-        vantrel.start(path, arguments);
-        const auto window = XSession::waitForWindow(QStringLiteral("Vantrel Software"));
-        if (!window)
-            return run;
-        if (program.startsWith(QLatin1String(Pointer)) && !turnPointerOn(*window))
-            return run;
-    }
-    for (int i = 0; i < 200 && !line.isDeviceOpen(); ++i)
-        QThread::msleep(10);
-    QThread::msleep(500);
-
-    const std::size_t total = std::size_t(seconds) * 213;
-    std::vector<Clock::time_point> written(total);
-    std::mutex writtenLock;
-    const QString pointerBefore = pointerPlace();
-    const double residentBefore = residentMiBOf(vantrel.processId(), "VmRSS:");
-    const double processBefore = XSession::cpuSecondsOf(vantrel.processId());
-    const double serverBefore = XSession::cpuSecondsOf(serverPid);
-    const auto started = Clock::now();
-    {
-        PacketStream stream(
-            line,
-            [&](quint64 i) {
-                if (i >= total)
-                    return QByteArray();
-                const auto v = std::uint8_t(changing ? i : 128);
-                const GloveSample sample{v,
-                                         std::uint8_t(v / 2),
-                                         std::uint8_t(v / 3),
-                                         std::uint8_t(255 - v),
-                                         v,
-                                         std::uint8_t(v / 2),
-                                         std::uint8_t(changing ? i >> 8 : 1),
-                                         std::uint8_t(changing ? i : 2)};
-                std::lock_guard lock(writtenLock);
-                written[i] = Clock::now();
-                return packetBytes(sample);
-            },
-            LinePacketPeriod);
-        while (stream.sent() < total)
-            QThread::msleep(20);
-        QThread::msleep(100);
-    }
-    const auto ended = Clock::now();
     const double wall = std::chrono::duration<double>(ended - started).count();
-    run.processCpu = 100 * (XSession::cpuSecondsOf(vantrel.processId()) - processBefore) / wall;
-    run.serverCpu = 100 * (XSession::cpuSecondsOf(serverPid) - serverBefore) / wall;
-    run.peakMiB = residentMiBOf(vantrel.processId(), "VmHWM:");
-    run.growthMiB = residentMiBOf(vantrel.processId(), "VmRSS:") - residentBefore;
-    vantrel.kill();
-    vantrel.waitForFinished();
-    if (program.startsWith(QLatin1String(Pointer)) && changing && pointerPlace() == pointerBefore)
-        std::printf("%s: the glove did not move the pointer\n", qPrintable(program));
-
+    const std::size_t total = written.size();
     // "vantrel.frames: frame <ns> samples=<n> input1=<hi> input2=<lo>"
     static const QRegularExpression frameLine(
         QStringLiteral("frame (\\d+) samples=(\\d+) input1=(\\d*) input2=(\\d*)"));
-    QFile log(frameLog.fileName());
+    QFile log(path);
     log.open(QIODevice::ReadOnly);
     std::vector<Frame> frames;
     for (const auto &match : frameLine.globalMatch(QString::fromLocal8Bit(log.readAll())))
         frames.push_back({match.captured(1).toLongLong(), match.captured(2).toULongLong(),
                           std::size_t(match.captured(3).toInt() << 8 | match.captured(4).toInt())});
     if (frames.empty())
-        return run;
+        return;
 
     const auto nsOf = [](Clock::time_point t) {
         return std::chrono::duration_cast<std::chrono::nanoseconds>(t.time_since_epoch()).count();
@@ -263,7 +179,7 @@ Run measure(const QString &program, qint64 serverPid, int seconds, bool changing
     run.framesPerSecond = double(painted) / wall;
     run.presented = (long long)frames.back().presented;
     if (!changing)
-        return run;
+        return;
 
     // Each packet reaches the screen with the first frame that shows it or a later one.
     std::vector<double> latencies;
@@ -282,7 +198,181 @@ Run measure(const QString &program, qint64 serverPid, int seconds, bool changing
     run.latencyP99Ms = percentile(latencies, 0.99);
     if (latencies.size() < total)
         run.presented = std::min<long long>(run.presented, (long long)latencies.size());
-    return run;
+}
+
+// An X server of its own for one program, on the first free display from `from`.
+bool startOwnServer(QProcess &server, int from, QString *display)
+{
+    int number = from;
+    while (QFileInfo::exists(QStringLiteral("/tmp/.X%1-lock").arg(number)))
+        ++number;
+    *display = QStringLiteral(":%1").arg(number);
+    server.start(QStringLiteral("Xvfb"),
+                 {*display, "-screen", "0", "1024x768x24", "-nolisten", "tcp", "-dpi", "96"});
+    if (!server.waitForStarted())
+        return false;
+    const QString socket = QStringLiteral("/tmp/.X11-unix/X%1").arg(number);
+    for (int i = 0; i < 100 && !QFileInfo::exists(socket); ++i)
+        QThread::msleep(50);
+    return QFileInfo::exists(socket);
+}
+
+// One program of a round: its X server, its line, the process and its frame log.
+struct Contender
+{
+    QString program;
+    QProcess server;
+    QString display;
+    PseudoTerminal line;
+    QProcess process;
+    // The frame log goes to a file: a pipe nobody reads while the stream runs would fill up
+    // and stop the program.
+    QTemporaryFile frameLog;
+    bool ready = false;
+    double residentBefore = 0;
+    double processBefore = 0;
+    double serverBefore = 0;
+};
+
+// Starts the program in its own X server, on its own line, and waits until it reads it.
+void startContender(Contender &c, int firstDisplay)
+{
+    QProcess &vantrel = c.process;
+    const QString &program = c.program;
+    c.frameLog.open();
+    vantrel.setStandardErrorFile(c.frameLog.fileName());
+    if (program == QLatin1String(FloorProgram)) {
+        // The least any reader pays: cat, woken for every packet, reads it and throws it away.
+        vantrel.setStandardInputFile(c.line.devicePath());
+        vantrel.setStandardOutputFile(QProcess::nullDevice());
+        vantrel.start(QStringLiteral("cat"), {});
+        c.ready = vantrel.waitForStarted();
+        return;
+    }
+    if (!startOwnServer(c.server, firstDisplay, &c.display))
+        return;
+    // The helpers that drive and read X (xdotool) reach the server in DISPLAY.
+    qputenv("DISPLAY", c.display.toLocal8Bit());
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_LOGGING_RULES"),
+                       QStringLiteral("vantrel.frames.debug=true"));
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), settingsFor(program));
+    vantrel.setProcessEnvironment(environment);
+    QStringList arguments{"--com1", c.line.devicePath(), "--com2", "/dev/vantrel-none"};
+    QString path = program;
+    const QString osc = QStringLiteral("127.0.0.1:%1").arg(oscPort);
+    if (program.startsWith(QLatin1String(WithSinks))) {
+        path = program.mid(qstrlen(WithSinks));
+        arguments << "--record" << recordings.filePath(QString::number(++recordingCount)) << "--osc"
+                  << osc;
+    }
+    if (program.startsWith(QLatin1String(Pass))) {
+        path = program.mid(qstrlen(Pass));
+        arguments << "--pass";
+    }
+    for (const char *prefix : {WithOsc, Fitted, Shapes, Pointer}) {
+        if (program.startsWith(QLatin1String(prefix))) {
+            path = program.mid(qstrlen(prefix));
+            arguments << "--osc" << osc;
+        }
+    }
+    vantrel.start(path, arguments);
+    const auto window = XSession::waitForWindow(QStringLiteral("Vantrel Software"));
+    if (!window)
+        return;
+    if (program.startsWith(QLatin1String(Pointer)) && !turnPointerOn(*window))
+        return;
+    for (int i = 0; i < 200 && !c.line.isDeviceOpen(); ++i)
+        QThread::msleep(10);
+    c.ready = c.line.isDeviceOpen();
+}
+
+// Runs every program at once, each in its own X server, and feeds them the same packets in
+// one loop at the line rate: what they are measured on is the same machine in the same
+// seconds. Programs measured one after another here differed several-fold from one minute to
+// the next.
+std::vector<Run> measureRound(const QStringList &programs, qint64 mainServerPid, int seconds,
+                              bool changing)
+{
+    const QByteArray mainDisplay = qgetenv("DISPLAY");
+    std::vector<std::unique_ptr<Contender>> contenders;
+    for (const QString &program : programs) {
+        contenders.push_back(std::make_unique<Contender>());
+        contenders.back()->program = program;
+        startContender(*contenders.back(), 300 + int(getpid() % 300) + 2 * int(contenders.size()));
+    }
+    QThread::msleep(500);
+
+    const std::size_t total = std::size_t(seconds) * 213;
+    std::vector<Clock::time_point> written(total);
+    std::vector<QString> pointersBefore;
+    for (auto &c : contenders) {
+        qputenv("DISPLAY", c->display.toLocal8Bit());
+        pointersBefore.push_back(c->display.isEmpty() ? QString() : pointerPlace());
+        c->residentBefore = residentMiBOf(c->process.processId(), "VmRSS:");
+        c->processBefore = XSession::cpuSecondsOf(c->process.processId());
+        c->serverBefore = XSession::cpuSecondsOf(c->server.processId());
+    }
+    const double mainServerBefore = XSession::cpuSecondsOf(mainServerPid);
+    const auto started = Clock::now();
+    std::thread feeder([&] {
+        auto next = Clock::now();
+        for (std::size_t i = 0; i < total; ++i) {
+            const auto v = std::uint8_t(changing ? i : 128);
+            const GloveSample sample{v,
+                                     std::uint8_t(v / 2),
+                                     std::uint8_t(v / 3),
+                                     std::uint8_t(255 - v),
+                                     v,
+                                     std::uint8_t(v / 2),
+                                     std::uint8_t(changing ? i >> 8 : 1),
+                                     std::uint8_t(changing ? i : 2)};
+            const QByteArray bytes = packetBytes(sample);
+            written[i] = Clock::now();
+            for (auto &c : contenders)
+                c->line.write(bytes);
+            next += LinePacketPeriod;
+            std::this_thread::sleep_until(next);
+        }
+    });
+    feeder.join();
+    QThread::msleep(100);
+    const auto ended = Clock::now();
+    const double wall = std::chrono::duration<double>(ended - started).count();
+    if (XSession::cpuSecondsOf(mainServerPid) - mainServerBefore > 0.01 * wall)
+        std::printf("the bench's own X server was busy while the programs ran\n");
+
+    std::vector<Run> runs;
+    for (std::size_t k = 0; k < contenders.size(); ++k) {
+        Contender &c = *contenders[k];
+        Run run;
+        const qint64 pid = c.process.processId();
+        if (!c.ready)
+            std::printf("%s: not measured: it did not start, show its window or open its line\n",
+                        qPrintable(c.program));
+        if (c.ready) {
+            run.processCpu = 100 * (XSession::cpuSecondsOf(pid) - c.processBefore) / wall;
+            run.serverCpu =
+                c.display.isEmpty()
+                    ? 0
+                    : 100 * (XSession::cpuSecondsOf(c.server.processId()) - c.serverBefore) / wall;
+            run.peakMiB = residentMiBOf(pid, "VmHWM:");
+            run.growthMiB = residentMiBOf(pid, "VmRSS:") - c.residentBefore;
+        }
+        qputenv("DISPLAY", c.display.toLocal8Bit());
+        if (c.ready && c.program.startsWith(QLatin1String(Pointer)) && changing &&
+            pointerPlace() == pointersBefore[k])
+            std::printf("%s: the glove did not move the pointer\n", qPrintable(c.program));
+        c.process.kill();
+        c.process.waitForFinished();
+        if (!c.display.isEmpty())
+            XSession::stopServer(c.server);
+        if (c.ready)
+            readFrames(c.frameLog.fileName(), written, started, ended, changing, run);
+        runs.push_back(run);
+    }
+    qputenv("DISPLAY", mainDisplay);
+    return runs;
 }
 
 QString figure(double value, const char *format = "%.2f")
@@ -319,9 +409,11 @@ int main(int argc, char *argv[])
     std::map<QString, std::vector<Run>> changing;
     std::map<QString, std::vector<Run>> still;
     for (int round = 0; round < rounds; ++round) {
-        for (const QString &program : programs) {
-            changing[program].push_back(measure(program, server.processId(), seconds, true));
-            still[program].push_back(measure(program, server.processId(), seconds, false));
+        const std::vector<Run> moving = measureRound(programs, server.processId(), seconds, true);
+        const std::vector<Run> held = measureRound(programs, server.processId(), seconds, false);
+        for (qsizetype k = 0; k < programs.size(); ++k) {
+            changing[programs[k]].push_back(moving[std::size_t(k)]);
+            still[programs[k]].push_back(held[std::size_t(k)]);
         }
     }
     XSession::stopServer(server);

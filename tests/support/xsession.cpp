@@ -2,6 +2,7 @@
 
 #include "look.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -20,14 +21,19 @@ namespace XSession {
 
 double cpuSecondsOf(qint64 pid)
 {
-    // utime and stime, the 14th and 15th fields, counted after the command's closing bracket.
-    QFile proc(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (!proc.open(QIODevice::ReadOnly))
+    // The scheduler's own count of each thread's time on a CPU, in nanoseconds: stat's utime
+    // and stime are whole clock ticks, charged to whoever runs when one falls, and a program
+    // woken 213 times a second aliases with them.
+    const QDir tasks(QStringLiteral("/proc/%1/task").arg(pid));
+    if (!tasks.exists())
         return -1;
-    const QByteArray stat = proc.readAll();
-    const QList<QByteArray> fields = stat.mid(stat.lastIndexOf(')') + 2).split(' ');
-    return double(fields.value(11).toLongLong() + fields.value(12).toLongLong()) /
-           double(sysconf(_SC_CLK_TCK));
+    qint64 ns = 0;
+    for (const QString &task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile schedstat(tasks.filePath(task + QStringLiteral("/schedstat")));
+        if (schedstat.open(QIODevice::ReadOnly))
+            ns += schedstat.readAll().split(' ').value(0).toLongLong();
+    }
+    return double(ns) / 1e9;
 }
 
 int startServer(QProcess &server)

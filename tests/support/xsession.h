@@ -42,7 +42,7 @@ void requestClose(WId window);
 QImage grab(WId window, const QRect &area);
 // A UDP port on the loopback that nobody uses now.
 int freeUdpPort();
-// CPU time a process has used, from /proc; -1 when it is gone.
+// CPU time a process has used, all its threads, from the scheduler; -1 when it is gone.
 double cpuSecondsOf(qint64 pid);
 
 } // namespace XSession
