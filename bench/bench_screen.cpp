@@ -277,12 +277,13 @@ void startContender(Contender &c, int firstDisplay)
         }
     }
     vantrel.start(path, arguments);
-    const auto window = XSession::waitForWindow(QStringLiteral("Vantrel Software"));
+    // Several start at once on a busy machine: they are given time.
+    const auto window = XSession::waitForWindow(QStringLiteral("Vantrel Software"), 30000);
     if (!window)
         return;
     if (program.startsWith(QLatin1String(Pointer)) && !turnPointerOn(*window))
         return;
-    for (int i = 0; i < 200 && !c.line.isDeviceOpen(); ++i)
+    for (int i = 0; i < 1000 && !c.line.isDeviceOpen(); ++i)
         QThread::msleep(10);
     c.ready = c.line.isDeviceOpen();
 }
