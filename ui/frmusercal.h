@@ -37,7 +37,6 @@ public:
     QPushButton *cmdCancel = nullptr;
     QPushButton *cmdNext = nullptr;
 
-
 signals:
     void calibrationChosen(const Calibration &calibration);
 
