@@ -13,27 +13,13 @@
 #include <QSettings>
 #include <cstdio>
 
-namespace {
-Program *runningProgram = nullptr;
-} // namespace
-
 Program::Program(const PortDevices &devices) : m_link(devices)
 {
-    runningProgram = this;
     road();
     answerMainWindow();
 }
 
-Program::~Program()
-{
-    if (runningProgram == this)
-        runningProgram = nullptr;
-}
-
-Program *Program::running()
-{
-    return runningProgram;
-}
+Program::~Program() = default;
 
 // The road of every sample, and what the parts' state shows. The link reads a packet and says
 // its sample; the reading makes the hand's pose of it and says both. They go first where they

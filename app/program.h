@@ -41,10 +41,7 @@ public:
     // and the process ends.
     void runExitSequence();
 
-    // The running program, for the lookups that name its parts (instances.h); nothing else
-    // asks for it.
-    static Program *running();
-
+    // Its parts, for tests and benchmarks that drive them.
     GloveLink &link() { return m_link; }
     HandReading &reading() { return m_reading; }
     GlovePointer &pointer() { return m_pointer; }

@@ -9,7 +9,6 @@
 #include "mscomm.h"
 #include "opengloveport.h"
 #include "packetstream.h"
-#include "program.h"
 #include "samplepresentation.h"
 #include "testlink.h"
 
@@ -50,6 +49,7 @@ int main(int argc, char *argv[])
     // The main window as the program makes it; its own port settings window opens nothing.
     Look::applyToApplication();
     Program program({QStringLiteral("/dev/vantrel-none"), QStringLiteral("/dev/none")});
+    runningProgram() = &program;
     program.startUp();
 
     // The presentation alone, as fast as it goes: the CPU one sample costs on screen.

@@ -458,6 +458,11 @@ int main(int argc, char *argv[])
         std::printf("%s\n", qPrintable(program));
         std::printf("  process CPU, every value changing       %8s %%    goal <= 2.5 %%\n",
                     qPrintable(figure(processCpu)));
+        QStringList byRound;
+        for (const Run &run : runs)
+            byRound << figure(run.processCpu);
+        std::printf("    each round, %% (run at once with the rest): %s\n",
+                    qPrintable(byRound.join(QLatin1Char(' '))));
         if (qtFloor > 0)
             std::printf("  the same, times the Qt floor's          %8s x    goal <= 2.5 x\n",
                         qPrintable(figure(processCpu / qtFloor)));

@@ -6,7 +6,6 @@
 #include "frmflex.h"
 #include "instances.h"
 #include "look.h"
-#include "program.h"
 #include "pseudoterminal.h"
 #include "shutdown.h"
 
@@ -33,7 +32,8 @@ inline void startApplication(PseudoTerminal &com1, PseudoTerminal &com2, ExitRec
         record.deviceOpenAtEnd = com1.isDeviceOpen() || com2.isDeviceOpen();
     });
     // Kept to the end of the process, as the program's own is.
-    (new Program({com1.devicePath(), com2.devicePath()}))->startUp();
+    runningProgram() = new Program({com1.devicePath(), com2.devicePath()});
+    runningProgram()->startUp();
 }
 
 // Visible top-level windows other than the main window: menus left open, dialogs not hidden,

@@ -1,0 +1,41 @@
+#ifndef INSTANCES_H
+#define INSTANCES_H
+
+#include "frmabout.h"
+#include "frmmouse.h"
+#include "program.h"
+
+// The program a test runs, and its windows and pointer by the names they had when each window
+// was a process-wide instance. The About box and the Mouse dialog are made on their first use.
+inline Program *&runningProgram()
+{
+    static Program *program = nullptr;
+    return program;
+}
+
+inline FrmFlex *frmFlex()
+{
+    return runningProgram()->mainWindow();
+}
+
+inline FrmComPort *frmComPort()
+{
+    return runningProgram()->portSettings();
+}
+
+inline FrmAbout *frmAbout()
+{
+    return runningProgram()->aboutBox();
+}
+
+inline FrmMouse *frmMouse()
+{
+    return runningProgram()->mouse();
+}
+
+inline GlovePointer &glovePointer()
+{
+    return runningProgram()->pointer();
+}
+
+#endif // INSTANCES_H
