@@ -2,7 +2,9 @@
 
 #include "calibrationstore.h"
 #include "frmabout.h"
+#include "frmcomport.h"
 #include "frmdatalog.h"
+#include "frmflex.h"
 #include "frmgestures.h"
 #include "frmmouse.h"
 #include "frmusercal.h"
@@ -13,11 +15,7 @@
 #include <QSettings>
 #include <cstdio>
 
-Program::Program(const PortDevices &devices) : m_link(devices)
-{
-    road();
-    answerMainWindow();
-}
+Program::Program(const PortDevices &devices) : m_link(devices) {}
 
 Program::~Program() = default;
 
@@ -32,7 +30,7 @@ void Program::road()
     connect(&m_link, &GloveLink::sampleRead, &m_reading, &HandReading::takeSample);
     connect(&m_reading, &HandReading::sampleTaken, &m_sinks, &SampleSinks::take);
     connect(&m_reading, &HandReading::sampleTaken, &m_pointer, &GlovePointer::take);
-    connect(&m_reading, &HandReading::sampleTaken, &m_mainWindow, &FrmFlex::showReading);
+    connect(&m_reading, &HandReading::sampleTaken, m_mainWindow.get(), &FrmFlex::showReading);
     connect(&m_reading, &HandReading::sampleTaken, this, [this](const GloveReading &reading) {
         if (m_userCalibration)
             m_userCalibration->takeSample(reading.sample);
@@ -45,17 +43,18 @@ void Program::road()
         if (state == GloveLink::Opened)
             return;
         m_reading.forgetHandShape();
-        m_mainWindow.showHandShape(QString());
+        m_mainWindow->showHandShape(QString());
         m_pointer.stop();
     });
 
-    connect(&m_reading, &HandReading::filteringChanged, &m_mainWindow, &FrmFlex::showFiltering);
-    connect(&m_reading, &HandReading::calibrationChanged, &m_mainWindow,
+    connect(&m_reading, &HandReading::filteringChanged, m_mainWindow.get(),
+            &FrmFlex::showFiltering);
+    connect(&m_reading, &HandReading::calibrationChanged, m_mainWindow.get(),
             &FrmFlex::showCalibrationState);
     connect(&m_sinks, &SampleSinks::loggingChanged, this,
-            [this] { m_mainWindow.showLogging(m_sinks); });
+            [this] { m_mainWindow->showLogging(m_sinks); });
     connect(&m_pointer, &GlovePointer::stateChanged, this, [this] {
-        m_mainWindow.showPointerState(m_pointer.isOn(), m_pointer.isPaused());
+        m_mainWindow->showPointerState(m_pointer.isOn(), m_pointer.isPaused());
         if (m_mouse)
             m_mouse->showState();
     });
@@ -64,25 +63,28 @@ void Program::road()
 // What the user asks of the main window and the port settings window.
 void Program::answerMainWindow()
 {
-    connect(&m_mainWindow, &FrmFlex::cmdExit_Click, this, &Program::runExitSequence);
-    connect(&m_mainWindow, &FrmFlex::mnuFileSave_Click, this, &Program::save);
-    connect(&m_mainWindow, &FrmFlex::filterRequested, &m_reading, &HandReading::setFiltering);
-    connect(&m_mainWindow, &FrmFlex::mnuOptionsComPort_Click, this, [this] {
-        m_portSettings.show();
-        m_portSettings.raise();
-        m_portSettings.activateWindow();
+    connect(m_mainWindow.get(), &FrmFlex::cmdExit_Click, this, &Program::runExitSequence);
+    connect(m_mainWindow.get(), &FrmFlex::mnuFileSave_Click, this, &Program::save);
+    connect(m_mainWindow.get(), &FrmFlex::filterRequested, &m_reading, &HandReading::setFiltering);
+    connect(m_mainWindow.get(), &FrmFlex::mnuOptionsComPort_Click, this, [this] {
+        m_portSettings->show();
+        m_portSettings->raise();
+        m_portSettings->activateWindow();
     });
-    connect(&m_mainWindow, &FrmFlex::mnuAboutVantrel_Click, this, [this] { aboutBox()->exec(); });
-    connect(&m_mainWindow, &FrmFlex::mnuCalibrationUser_Click, this,
+    connect(m_mainWindow.get(), &FrmFlex::mnuAboutVantrel_Click, this,
+            [this] { aboutBox()->exec(); });
+    connect(m_mainWindow.get(), &FrmFlex::mnuCalibrationUser_Click, this,
             [this] { userCalibration()->begin(); });
-    connect(&m_mainWindow, &FrmFlex::mnuCalibrationMouse_Click, this, [this] { mouse()->begin(); });
-    connect(&m_mainWindow, &FrmFlex::mnuRecognitionGestures_Click, this,
+    connect(m_mainWindow.get(), &FrmFlex::mnuCalibrationMouse_Click, this,
+            [this] { mouse()->begin(); });
+    connect(m_mainWindow.get(), &FrmFlex::mnuRecognitionGestures_Click, this,
             [this] { gestures()->begin(); });
-    connect(&m_mainWindow, &FrmFlex::mnuRecognitionDataLog_Click, this,
+    connect(m_mainWindow.get(), &FrmFlex::mnuRecognitionDataLog_Click, this,
             [this] { dataLogging()->begin(); });
 
-    connect(&m_portSettings, &FrmComPort::portChosen, &m_link, &GloveLink::open);
-    connect(&m_portSettings, &FrmComPort::dismissed, &m_mainWindow, &FrmFlex::showInFront);
+    connect(m_portSettings.get(), &FrmComPort::portChosen, &m_link, &GloveLink::open);
+    connect(m_portSettings.get(), &FrmComPort::dismissed, m_mainWindow.get(),
+            &FrmFlex::showInFront);
 }
 
 bool Program::startLogging(const QString &path, const QString &target, QString *error)
@@ -98,16 +100,20 @@ bool Program::startLogging(const QString &path, const QString &target, QString *
 
 void Program::startUp()
 {
+    m_mainWindow = std::make_unique<FrmFlex>();
+    m_portSettings = std::make_unique<FrmComPort>(m_link);
+    road();
+    answerMainWindow();
     Form_Load();
-    m_mainWindow.show();
-    m_mainWindow.showLogging(m_sinks);
+    m_mainWindow->show();
+    m_mainWindow->showLogging(m_sinks);
 }
 
 // The main window's load step: ComPort 1 selected on the port settings window, which opens
 // the link there; then what was saved is put in effect.
 void Program::Form_Load()
 {
-    m_portSettings.optComm1->setChecked(true);
+    m_portSettings->optComm1->setChecked(true);
     loadCommonSettings();
     applySavedGloveSettings();
 }
@@ -124,7 +130,7 @@ FrmAbout *Program::aboutBox()
 {
     if (!m_about) {
         m_about = std::make_unique<FrmAbout>();
-        connect(m_about.get(), &FrmAbout::dismissed, &m_mainWindow, &FrmFlex::showInFront);
+        connect(m_about.get(), &FrmAbout::dismissed, m_mainWindow.get(), &FrmFlex::showInFront);
     }
     return m_about.get();
 }
@@ -146,7 +152,7 @@ FrmMouse *Program::mouse()
         connect(m_mouse.get(), &FrmMouse::pointerRequested, this, [this](bool on) {
             // At most once per frame of the screen.
             m_pointer.setMoveInterval(
-                std::chrono::nanoseconds(m_mainWindow.framePacer().intervalNs()));
+                std::chrono::nanoseconds(m_mainWindow->framePacer().intervalNs()));
             m_pointer.setOn(on);
         });
         connect(m_mouse.get(), &FrmMouse::settingsChosen, &m_pointer, &GlovePointer::setSettings);
@@ -192,10 +198,10 @@ void Program::save()
     QString error;
     if (!CalibrationStore::save(*settings, m_glove, m_gloveLabel, saving, m_reading.handShapes(),
                                 &error)) {
-        m_mainWindow.sayInStatusBar(QStringLiteral("Not saved: %1").arg(error));
+        m_mainWindow->sayInStatusBar(QStringLiteral("Not saved: %1").arg(error));
         return;
     }
-    m_mainWindow.sayInStatusBar(
+    m_mainWindow->sayInStatusBar(
         saving.isDefault()
             ? QStringLiteral("Saved: no calibration, no filter for %1").arg(m_gloveLabel)
             : QStringLiteral("Saved for %1").arg(m_gloveLabel),
@@ -223,7 +229,7 @@ void Program::applySavedGloveSettings()
         m_reading.setCalibration(saved ? saved->calibration : Calibration());
     if (saved)
         m_reading.setFiltering(saved->filter);
-    m_mainWindow.showCalibrationState(m_reading.calibration());
+    m_mainWindow->showCalibrationState(m_reading.calibration());
 }
 
 // The hand shapes, the pointer's settings and where logging goes: the same for every glove.

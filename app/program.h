@@ -1,8 +1,6 @@
 #ifndef PROGRAM_H
 #define PROGRAM_H
 
-#include "frmcomport.h"
-#include "frmflex.h"
 #include "glovelink.h"
 #include "glovepointer.h"
 #include "handreading.h"
@@ -12,14 +10,17 @@
 #include <memory>
 
 class FrmAbout;
+class FrmComPort;
 class FrmDataLog;
+class FrmFlex;
 class FrmGestures;
 class FrmMouse;
 class FrmUserCal;
 
-// The program: makes the glove's link, its reading, where its samples go, the pointer and the
-// windows, and connects them (see road()). Made once, as the program starts; the dialogs are
-// made when first asked for, and everything lives until the process ends.
+// The program: makes the glove's link, its reading, where its samples go and the pointer, then,
+// once it is known to start, the windows, and connects them all (see road()). Made once, as
+// the program starts; the dialogs are made when first asked for, and everything lives until
+// the process ends.
 class Program : public QObject
 {
     Q_OBJECT
@@ -34,7 +35,8 @@ public:
     // known good. False, with why, when either cannot start; then neither runs.
     bool startLogging(const QString &path, const QString &target, QString *error);
 
-    // The main window's load step, then the window shown.
+    // Makes the windows and connects the parts, runs the main window's load step and shows
+    // the window.
     void startUp();
 
     // The Exit sequence: the pointer lets go, the port closes, the recordings are completed,
@@ -45,8 +47,8 @@ public:
     GloveLink &link() { return m_link; }
     HandReading &reading() { return m_reading; }
     GlovePointer &pointer() { return m_pointer; }
-    FrmFlex *mainWindow() { return &m_mainWindow; }
-    FrmComPort *portSettings() { return &m_portSettings; }
+    FrmFlex *mainWindow() { return m_mainWindow.get(); }
+    FrmComPort *portSettings() { return m_portSettings.get(); }
     FrmAbout *aboutBox();
     FrmMouse *mouse();
 
@@ -65,8 +67,9 @@ private:
     HandReading m_reading;
     SampleSinks m_sinks;
     GlovePointer m_pointer{PointerDevice::open};
-    FrmFlex m_mainWindow;
-    FrmComPort m_portSettings{m_link};
+    // Made once the program is known to start: a start that fails makes no window.
+    std::unique_ptr<FrmFlex> m_mainWindow;
+    std::unique_ptr<FrmComPort> m_portSettings;
     std::unique_ptr<FrmAbout> m_about;
     std::unique_ptr<FrmUserCal> m_userCalibration;
     std::unique_ptr<FrmMouse> m_mouse;

@@ -2,6 +2,8 @@
 #define INSTANCES_H
 
 #include "frmabout.h"
+#include "frmcomport.h"
+#include "frmflex.h"
 #include "frmmouse.h"
 #include "program.h"
 
