@@ -89,6 +89,7 @@ struct Run
     double latencyP99Ms = -1;
     long long presented = -1;
     bool inOrder = true;
+    bool measured = false; // false: the program did not get going, and nothing here counts
     double peakMiB = 0;
     double growthMiB = 0; // resident memory at the end of the stream less at its start
 };
@@ -234,8 +235,9 @@ struct Contender
     double serverBefore = 0;
 };
 
-// Starts the program in its own X server, on its own line, and waits until it reads it.
-void startContender(Contender &c, int firstDisplay)
+// Starts the program in its own X server, on its own line, and waits until it reads it; what
+// went wrong, if anything.
+QString startContender(Contender &c, int firstDisplay)
 {
     QProcess &vantrel = c.process;
     const QString &program = c.program;
@@ -246,11 +248,10 @@ void startContender(Contender &c, int firstDisplay)
         vantrel.setStandardInputFile(c.line.devicePath());
         vantrel.setStandardOutputFile(QProcess::nullDevice());
         vantrel.start(QStringLiteral("cat"), {});
-        c.ready = vantrel.waitForStarted();
-        return;
+        return vantrel.waitForStarted() ? QString() : vantrel.errorString();
     }
     if (!startOwnServer(c.server, firstDisplay, &c.display))
-        return;
+        return QStringLiteral("its X server %1 did not start").arg(c.display);
     // The helpers that drive and read X (xdotool) reach the server in DISPLAY.
     qputenv("DISPLAY", c.display.toLocal8Bit());
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -280,12 +281,12 @@ void startContender(Contender &c, int firstDisplay)
     // Several start at once on a busy machine: they are given time.
     const auto window = XSession::waitForWindow(QStringLiteral("Vantrel Software"), 30000);
     if (!window)
-        return;
+        return QStringLiteral("no window in 30 s (%1)").arg(vantrel.errorString());
     if (program.startsWith(QLatin1String(Pointer)) && !turnPointerOn(*window))
-        return;
+        return QStringLiteral("the Mouse dialog did not come");
     for (int i = 0; i < 1000 && !c.line.isDeviceOpen(); ++i)
         QThread::msleep(10);
-    c.ready = c.line.isDeviceOpen();
+    return c.line.isDeviceOpen() ? QString() : QStringLiteral("the line was not opened in 10 s");
 }
 
 // Runs every program at once, each in its own X server, and feeds them the same packets in
@@ -300,7 +301,13 @@ std::vector<Run> measureRound(const QStringList &programs, qint64 mainServerPid,
     for (const QString &program : programs) {
         contenders.push_back(std::make_unique<Contender>());
         contenders.back()->program = program;
-        startContender(*contenders.back(), 300 + int(getpid() % 300) + 2 * int(contenders.size()));
+        Contender &c = *contenders.back();
+        const QString failure =
+            startContender(c, 300 + int(getpid() % 300) + 2 * int(contenders.size()));
+        c.ready = failure.isEmpty();
+        if (!c.ready)
+            std::printf("%s: not measured this round: %s\n", qPrintable(program),
+                        qPrintable(failure));
     }
     QThread::msleep(500);
 
@@ -348,9 +355,7 @@ std::vector<Run> measureRound(const QStringList &programs, qint64 mainServerPid,
         Contender &c = *contenders[k];
         Run run;
         const qint64 pid = c.process.processId();
-        if (!c.ready)
-            std::printf("%s: not measured: it did not start, show its window or open its line\n",
-                        qPrintable(c.program));
+        run.measured = c.ready;
         if (c.ready) {
             run.processCpu = 100 * (XSession::cpuSecondsOf(pid) - c.processBefore) / wall;
             run.serverCpu =
@@ -428,7 +433,8 @@ int main(int argc, char *argv[])
     const auto of = [](const std::vector<Run> &runs, double Run::*field) {
         std::vector<double> values;
         for (const Run &run : runs)
-            values.push_back(run.*field);
+            if (run.measured)
+                values.push_back(run.*field);
         return median(values);
     };
     // The Qt program that only reads, measured in the same rounds: what any Qt program with a
@@ -443,6 +449,8 @@ int main(int argc, char *argv[])
         long long fewest = -1;
         bool inOrder = true;
         for (const Run &run : runs) {
+            if (!run.measured)
+                continue;
             fewest = fewest < 0 ? run.presented : std::min(fewest, run.presented);
             inOrder = inOrder && run.inOrder;
         }
@@ -460,7 +468,7 @@ int main(int argc, char *argv[])
                     qPrintable(figure(processCpu)));
         QStringList byRound;
         for (const Run &run : runs)
-            byRound << figure(run.processCpu);
+            byRound << (run.measured ? figure(run.processCpu) : QStringLiteral("n/a"));
         std::printf("    each round, %% (run at once with the rest): %s\n",
                     qPrintable(byRound.join(QLatin1Char(' '))));
         if (qtFloor > 0)
