@@ -11,18 +11,13 @@ bool SampleSinks::startRecording(const QString &path, QString *error)
     auto recording = Recording::create(path, error);
     if (!recording)
         return false;
-    startRecording(std::move(recording));
-    return true;
-}
-
-void SampleSinks::startRecording(std::unique_ptr<Recording> recording)
-{
     if (m_recordingRuns)
         m_recordings.back()->stop();
     qCInfo(lcSinks, "recording every sample to %s", qPrintable(recording->path()));
     m_recordings.push_back(std::move(recording));
     m_recordingRuns = true;
     emit loggingChanged();
+    return true;
 }
 
 bool SampleSinks::startForwarding(const QString &hostAndPort, QString *error)
@@ -30,18 +25,13 @@ bool SampleSinks::startForwarding(const QString &hostAndPort, QString *error)
     auto sender = OscSender::connectTo(hostAndPort, error);
     if (!sender)
         return false;
-    startForwarding(std::move(sender));
-    return true;
-}
-
-void SampleSinks::startForwarding(std::unique_ptr<OscSender> sender)
-{
     if (m_osc)
         m_osc->flush();
     qCInfo(lcSinks, "forwarding every sample to %s as %s with eight int32 and %s with six floats",
            qPrintable(sender->target()), OscSender::OscAddress, OscSender::PoseAddress);
     m_osc = std::move(sender);
     emit loggingChanged();
+    return true;
 }
 
 void SampleSinks::stop()

@@ -25,9 +25,6 @@ public:
     // cannot. Either replaces one running.
     bool startRecording(const QString &path, QString *error);
     bool startForwarding(const QString &hostAndPort, QString *error);
-    // The same with a recording or a sender made by the caller.
-    void startRecording(std::unique_ptr<Recording> recording);
-    void startForwarding(std::unique_ptr<OscSender> sender);
     // Ends both at once: the recording is completed in the background, what waits to be
     // forwarded is sent.
     void stop();
