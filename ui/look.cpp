@@ -8,15 +8,20 @@
 
 namespace {
 
+QFont sized(QFont font, QFont::StyleHint hint, double points, QFont::Weight weight)
+{
+    font.setStyleHint(hint, font.styleStrategy()); // which would otherwise become the default
+    font.setPixelSize(pointsToPixels(points));
+    font.setWeight(weight);
+    return font;
+}
+
 QFont fontOf(const QStringList &families, QFont::StyleHint hint, double points,
              QFont::Weight weight = QFont::Normal)
 {
     QFont font;
     font.setFamilies(families);
-    font.setStyleHint(hint);
-    font.setPixelSize(pointsToPixels(points));
-    font.setWeight(weight);
-    return font;
+    return sized(font, hint, points, weight);
 }
 
 } // namespace
@@ -25,9 +30,7 @@ namespace Look {
 
 QFont defaultFont()
 {
-    return fontOf({QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"),
-                   QStringLiteral("Arial"), QStringLiteral("DejaVu Sans")},
-                  QFont::SansSerif, 8.25);
+    return sized(sansSerifFont(), QFont::SansSerif, 8.25, QFont::Normal);
 }
 
 QFont boldDefaultFont()

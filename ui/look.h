@@ -19,6 +19,10 @@ QFont boldDefaultFont();  // the same, bold
 QFont frameCaptionFont(); // a bold fixed-pitch font, 9 pt
 QFont aboutTitleFont();   // a heavy sans-serif, 15.75 pt
 
+// The families the default font is asked for in, best first, and how it is drawn: the
+// platform's own (look_unix.cpp, look_win.cpp).
+QFont sansSerifFont();
+
 // Sets the style, palette and default font every window is drawn with.
 void applyToApplication();
 

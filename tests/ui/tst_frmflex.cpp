@@ -11,6 +11,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QMenuBar>
+#include <QPainter>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -618,6 +619,35 @@ private slots:
         // On screen the hand moves with the next frame.
         QCOMPARE(frmFlex()->fraHand->placement(), handPixels);
         QTRY_COMPARE(frmFlex()->fraHand->pos(), handPixels);
+    }
+
+    void captionsShowEveryLetter()
+    {
+        // Each letter of a caption leaves ink in the caption's font: Wine drew Liberation Sans's
+        // capital I at 11 pixels, without antialiasing, as nothing ("ndex", "nput 1").
+        for (QLabel *caption : frmFlex()->fraRawData->findChildren<QLabel *>()) {
+            if (qobject_cast<ReadoutLabel *>(caption))
+                continue;
+            const int size = 2 * QFontMetrics(caption->font()).height();
+            for (const QChar letter : caption->text()) {
+                if (letter.isSpace())
+                    continue;
+                QImage drawn(size, size, QImage::Format_RGB32);
+                drawn.fill(Qt::white);
+                QPainter painter(&drawn);
+                painter.setFont(caption->font());
+                painter.drawText(drawn.rect(), Qt::AlignCenter, letter);
+                painter.end();
+                bool inked = false;
+                for (int y = 0; y < size && !inked; ++y)
+                    for (int x = 0; x < size && !inked; ++x)
+                        inked = qGray(drawn.pixel(x, y)) < 128;
+                QVERIFY2(inked, qPrintable(QStringLiteral("'%1' of \"%2\" leaves no ink in %3")
+                                               .arg(letter)
+                                               .arg(caption->text(),
+                                                    QFontInfo(caption->font()).family())));
+            }
+        }
     }
 
     void clipsTheHandAtThePanelsEdge()
