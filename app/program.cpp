@@ -47,6 +47,9 @@ void Program::road()
         m_pointer.stop();
     });
 
+    // What the line does, where nothing moves: said beside the version text.
+    connect(&m_link, &GloveLink::lineStatusChanged, m_mainWindow.get(), &FrmFlex::showLineStatus);
+
     connect(&m_reading, &HandReading::filteringChanged, m_mainWindow.get(),
             &FrmFlex::showFiltering);
     connect(&m_reading, &HandReading::calibrationChanged, m_mainWindow.get(),

@@ -61,6 +61,7 @@ bool GlovePacketReader::findSyncByte()
             return false;
         if (byte == GlovePacket::SyncByte)
             return true;
+        ++m_skippedBytes;
     }
     return false;
 }

@@ -28,6 +28,9 @@ public:
     // Reads the data bytes that follow a sync byte already taken and presents the sample.
     void ReadGlovePacket();
 
+    // Bytes passed over while looking for a sync byte, since the reader was made.
+    quint64 skippedBytes() const { return m_skippedBytes; }
+
 private:
     bool findSyncByte();
     template <typename Step> bool perform(const Step &step);
@@ -37,6 +40,7 @@ private:
     // Set when an event's handling starts. A nested event overwrites it, which is harmless:
     // the outer event has nothing left to do once its consumer runs.
     QDeadlineTimer m_deadline;
+    quint64 m_skippedBytes = 0;
 };
 
 #endif // GLOVEPACKETREADER_H

@@ -24,6 +24,7 @@ bool MSComm::PortOpen() const
 int MSComm::setPortOpen(bool open)
 {
     if (!open) {
+        m_refusal = SerialLine::NoFailure;
         stopWaiting();
         if (PortOpen())
             qCInfo(lcLink, "%s: closed %s", qPrintable(portName()), qPrintable(m_line->path()));
@@ -41,32 +42,36 @@ int MSComm::setPortOpen(bool open)
     return openTarget(false);
 }
 
-// Opens the device of the chosen port where it is now. A missing device is waited for; one
-// that is there but refuses leaves the port closed.
+// Opens the device of the chosen port where it is now. A device that is missing, held by
+// another program or not this user's to read is waited for; one that refuses for another
+// reason leaves the port closed.
 int MSComm::openTarget(bool resuming)
 {
     const std::optional<SerialDevice> device = m_devices.locate(*m_target);
     if (!device) {
+        noteRefusal(SerialLine::NoFailure);
         waitForDevice();
         return comPortOpenFailed;
     }
     if (!m_line->open(device->path, m_settings)) {
-        if (m_line->failure() == SerialLine::DeviceMissing) {
+        const SerialLine::OpenFailure failure = m_line->failure();
+        if (failure == SerialLine::SettingsRefused)
+            qCInfo(lcLink, "%s: %s refused the line settings %s: %s", qPrintable(portName()),
+                   qPrintable(device->path), qPrintable(m_settingsText),
+                   qPrintable(m_line->errorString()));
+        else if (failure != SerialLine::DeviceMissing && failure != m_refusal)
+            qCInfo(lcLink, "%s: could not open %s: %s", qPrintable(portName()),
+                   qPrintable(device->path), qPrintable(m_line->errorString()));
+        noteRefusal(failure == SerialLine::DeviceMissing ? SerialLine::NoFailure : failure);
+        if (SerialLine::worthWaitingFor(failure)) {
             waitForDevice();
             return comPortOpenFailed;
         }
         stopWaiting();
-        if (m_line->failure() == SerialLine::SettingsRefused) {
-            qCInfo(lcLink, "%s: %s refused the line settings %s: %s", qPrintable(portName()),
-                   qPrintable(device->path), qPrintable(m_settingsText),
-                   qPrintable(m_line->errorString()));
-            return comSetCommStateFailed;
-        }
-        qCInfo(lcLink, "%s: could not open %s: %s", qPrintable(portName()),
-               qPrintable(device->path), qPrintable(m_line->errorString()));
-        return comPortOpenFailed;
+        return failure == SerialLine::SettingsRefused ? comSetCommStateFailed : comPortOpenFailed;
     }
     stopWaiting();
+    m_refusal = SerialLine::NoFailure; // said with the opening
     // A named path stays that path; a device found by itself is waited for as itself.
     if (m_target->kind == PortTarget::Path)
         m_target->device = *device;
@@ -76,6 +81,14 @@ int MSComm::openTarget(bool resuming)
            qPrintable(device->label()), qPrintable(m_settingsText));
     emit linkChanged();
     return commSucceeded;
+}
+
+void MSComm::noteRefusal(SerialLine::OpenFailure refusal)
+{
+    if (refusal == m_refusal)
+        return;
+    m_refusal = refusal;
+    emit linkChanged();
 }
 
 void MSComm::waitForDevice()
@@ -110,6 +123,7 @@ int MSComm::setCommPort(int port)
 {
     if (!PortDevices::isPort(port))
         return comPortInvalid;
+    m_refusal = SerialLine::NoFailure;
     stopWaiting(); // the port chosen before is no longer waited for
     m_commPort = port;
     return commSucceeded;
@@ -240,8 +254,10 @@ void MSComm::pullArrivedBytes()
     // Through a buffer on the stack: a packet's arrival allocates nothing.
     char arrived[512];
     qint64 count = 0;
-    while ((count = m_line->read(arrived, sizeof arrived)) > 0)
+    while ((count = m_line->read(arrived, sizeof arrived)) > 0) {
         m_received.insert(m_received.end(), arrived, arrived + count);
+        m_bytesArrived += quint64(count);
+    }
     if (m_received.size() > ReceiveBufferSize) {
         m_received.erase(m_received.begin(),
                          m_received.begin() + (m_received.size() - ReceiveBufferSize));

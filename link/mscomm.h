@@ -69,6 +69,15 @@ public:
     bool isWaitingForDevice() const { return m_devicePoll->isActive(); }
     // The device the chosen port is on or waits for; nothing before a port is opened.
     std::optional<PortTarget> target() const { return m_target; }
+    // Why the chosen port's device could not be had at its last try: NoFailure while it is
+    // open, simply missing, or not tried. A device held by another program, or one this user
+    // may not read, is tried again once a second, as a missing one is.
+    SerialLine::OpenFailure refusal() const { return m_refusal; }
+    // The device last opened or tried, and the system's words for its refusal or its loss.
+    QString devicePath() const { return m_line->path(); }
+    QString lineError() const { return m_line->errorString(); }
+    // Every byte that has arrived, since the control was made.
+    quint64 bytesArrived() const { return m_bytesArrived; }
 
     // GloveLine
     int readCommEvent(int &code) override;
@@ -78,7 +87,8 @@ public:
 
 signals:
     void OnComm();
-    // The port opened or closed, or began or ended waiting for its device.
+    // The port opened or closed, began or ended waiting for its device, or its device refused
+    // for another reason.
     void linkChanged();
 
 private:
@@ -92,6 +102,7 @@ private:
     void closeDevice();
     int openTarget(bool resuming);
     void waitForDevice();
+    void noteRefusal(SerialLine::OpenFailure refusal);
     void stopWaiting();
     void lookForDevice();
     QString portName() const;
@@ -107,6 +118,8 @@ private:
     int m_inputMode = comInputModeText;
     int m_rThreshold = 0;
     int m_commEvent = 0;
+    SerialLine::OpenFailure m_refusal = SerialLine::NoFailure;
+    quint64 m_bytesArrived = 0;
 
     std::deque<std::uint8_t> m_received;
     bool m_overflowed = false;

@@ -24,9 +24,17 @@ public:
     enum OpenFailure {
         NoFailure,
         DeviceMissing,   // not there (now): worth waiting for
-        Refused,         // there, but it cannot be had: held, no permission, not a serial device
+        Held,            // in use by another program: worth waiting for
+        NoPermission,    // this user may not open it: worth waiting for, as that can change
+        NotSerial,       // not a serial device at all
+        Refused,         // there, but it cannot be had for another reason
         SettingsRefused, // opened, but it refused the line settings
     };
+    // Whether an open that failed so may succeed later without another choice of port.
+    static bool worthWaitingFor(OpenFailure failure)
+    {
+        return failure == DeviceMissing || failure == Held || failure == NoPermission;
+    }
 
     explicit SerialLine(QObject *parent = nullptr);
     ~SerialLine() override;
@@ -48,7 +56,7 @@ public:
     bool waitForReadyRead(int msecs);
 
     OpenFailure failure() const { return m_failure; }
-    // Why the last open or setting failed, or how the device was lost, for a person.
+    // Why the last open or setting failed, or how the device was lost: the system's words.
     QString errorString() const { return m_errorString; }
 
 signals:

@@ -1,7 +1,10 @@
 #include "serialline.h"
 
-#include <QFileInfo>
+#include <QFile>
 #include <QSerialPort>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -43,19 +46,32 @@ bool applyTo(QSerialPort &port, const LineSettings &settings)
            port.setFlowControl(QSerialPort::NoFlowControl);
 }
 
-// Why a device that is there could not be opened, with the remedy where there is one.
-QString openFailureReason(const QSerialPort &port)
+// Whether the path is a terminal device at all: a file or /dev/null opens but takes no line
+// settings. Asked only once an open has failed.
+bool isTerminal(const QString &path)
 {
-    QString reason = port.errorString();
-    if (port.error() == QSerialPort::PermissionError) {
-        if (!QFileInfo(port.portName()).isReadable())
-            reason += QStringLiteral(
-                "; this user may not use serial devices: add it to the dialout group "
-                "(sudo adduser $USER dialout) and log in again");
-        else
-            reason += QStringLiteral("; another program may be holding it");
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0)
+        return true; // it cannot be looked at: say nothing about its kind
+    const bool terminal = ::isatty(fd);
+    ::close(fd);
+    return terminal;
+}
+
+// Why a device that is there could not be opened, as a kind the user has a remedy for.
+SerialLine::OpenFailure openFailure(const QSerialPort &port, const QString &path)
+{
+    switch (port.error()) {
+    case QSerialPort::DeviceNotFoundError:
+        return SerialLine::DeviceMissing;
+    case QSerialPort::PermissionError:
+        // A device this user may read is refused because another program holds it open
+        // exclusively (as ModemManager does for a moment after an adapter is plugged in).
+        return ::access(QFile::encodeName(path).constData(), R_OK) == 0 ? SerialLine::Held
+                                                                        : SerialLine::NoPermission;
+    default:
+        return isTerminal(path) ? SerialLine::Refused : SerialLine::NotSerial;
     }
-    return reason;
 }
 
 } // namespace
@@ -100,8 +116,7 @@ bool SerialLine::open(const QString &path, const LineSettings &settings)
     m_path = path;
     d->port.setPortName(path);
     if (!d->port.open(QIODevice::ReadOnly)) {
-        fail(d->port.error() == QSerialPort::DeviceNotFoundError ? DeviceMissing : Refused,
-             openFailureReason(d->port));
+        fail(openFailure(d->port, path), d->port.errorString());
         return false;
     }
     if (!applyTo(d->port, settings)) {

@@ -34,6 +34,22 @@ QString systemMessage(DWORD error)
     return qt_error_string(int(error));
 }
 
+// Why CreateFile refused a device. Windows lets one program at a time have a COM port: a
+// port in use refuses the next with "access denied" (Wine says "sharing violation").
+SerialLine::OpenFailure openFailure(DWORD error)
+{
+    switch (error) {
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+        return SerialLine::DeviceMissing;
+    case ERROR_ACCESS_DENIED:
+    case ERROR_SHARING_VIOLATION:
+        return SerialLine::Held;
+    default:
+        return SerialLine::Refused;
+    }
+}
+
 // "COM12" and "com12" are opened as "\\.\COM12", which is what COM ports past 9 need.
 std::wstring deviceName(const QString &path)
 {
@@ -297,11 +313,7 @@ bool SerialLine::open(const QString &path, const LineSettings &settings)
                                 FILE_FLAG_OVERLAPPED, nullptr);
     if (handle == INVALID_HANDLE_VALUE) {
         const DWORD error = GetLastError();
-        const bool missing = error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
-        QString reason = systemMessage(error);
-        if (error == ERROR_ACCESS_DENIED)
-            reason += QStringLiteral("; another program may be holding it");
-        fail(missing ? DeviceMissing : Refused, reason);
+        fail(openFailure(error), systemMessage(error));
         return false;
     }
     d->handle = handle;
@@ -314,9 +326,9 @@ bool SerialLine::open(const QString &path, const LineSettings &settings)
         const DWORD error = GetLastError();
         const bool missing = GetFileType(handle) == FILE_TYPE_UNKNOWN;
         d->closeHandle();
-        fail(missing ? DeviceMissing : Refused,
+        fail(missing ? DeviceMissing : NotSerial,
              missing ? QStringLiteral("the device does not answer (%1)").arg(systemMessage(error))
-                     : QStringLiteral("not a serial port (%1)").arg(systemMessage(error)));
+                     : systemMessage(error));
         return false;
     }
     if (!d->applySettings(settings)) {

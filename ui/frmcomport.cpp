@@ -1,5 +1,6 @@
 #include "frmcomport.h"
 
+#include "linestatuswords.h"
 #include "look.h"
 #include "twips.h"
 
@@ -13,7 +14,8 @@ FrmComPort::FrmComPort(GloveLink &link) : m_link(link)
     setObjectName(QStringLiteral("frmComPort"));
     setWindowTitle(QStringLiteral("Com Port Settings"));
     setWindowFlag(Qt::Window);
-    resize(twips(3720), twips(1995));
+    // Taller than the options and OK need, for the line's state under them.
+    resize(twips(3720), twips(2655));
     move(twips(5505), twips(3615));
 
     Label1 = new QLabel(QStringLiteral("Choose your appropriate Com Port Setting."), this);
@@ -40,6 +42,13 @@ FrmComPort::FrmComPort(GloveLink &link) : m_link(link)
     optComm2->setObjectName(QStringLiteral("optComm2"));
     optComm2->setGeometry(twipsRect(1890, 210, 1275, 330));
 
+    lblLineState = new QLabel(this);
+    lblLineState->setObjectName(QStringLiteral("lblLineState"));
+    lblLineState->setWordWrap(true);
+    lblLineState->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    lblLineState->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    lblLineState->setGeometry(twipsRect(105, 1995, 3510, 600));
+
     // An option's click handler runs when it becomes selected, by the user or by the program.
     connect(optComm1, &QRadioButton::toggled, this, [this](bool selected) {
         if (selected)
@@ -53,6 +62,10 @@ FrmComPort::FrmComPort(GloveLink &link) : m_link(link)
     connect(&m_link, &GloveLink::stateChanged, this, [this] {
         if (isVisible())
             updatePortTips();
+    });
+    connect(&m_link, &GloveLink::lineStatusChanged, this, [this](const LineStatus &status) {
+        if (isVisible())
+            showLineStatus(status);
     });
     optComm1->installEventFilter(this);
     optComm2->installEventFilter(this);
@@ -76,9 +89,16 @@ void FrmComPort::updatePortTips()
     optComm2->setToolTip(portTip(2));
 }
 
+void FrmComPort::showLineStatus(const LineStatus &status)
+{
+    lblLineState->setText(lineStatusReport(status));
+    lblLineState->setToolTip(lineStatusDetail(status));
+}
+
 void FrmComPort::showEvent(QShowEvent *event)
 {
     updatePortTips();
+    showLineStatus(m_link.lineStatus());
     QWidget::showEvent(event);
 }
 

@@ -10,7 +10,8 @@ class QPushButton;
 class QRadioButton;
 
 // The port settings window: shows the glove link's port and says which one the user chooses,
-// at once; OK only hides it. Most of the time it is hidden.
+// at once; OK only hides it. Most of the time it is hidden. Its last line says what the chosen
+// port's line does, live.
 class FrmComPort : public QWidget
 {
     Q_OBJECT
@@ -30,6 +31,8 @@ public:
     QRadioButton *optComm1 = nullptr;
     QRadioButton *optComm2 = nullptr;
     QPushButton *cmdOK = nullptr;
+    // Under the options: the chosen port's device and what its line does.
+    QLabel *lblLineState = nullptr;
 
     // What an option's port stands for now: its device, or what it waits for.
     QString portTip(int port) const;
@@ -49,6 +52,7 @@ protected:
 
 private:
     void updatePortTips();
+    void showLineStatus(const LineStatus &status);
 
     GloveLink &m_link;
 };

@@ -1,9 +1,11 @@
 #include "frmflex.h"
 
 #include "calibrationcapture.h"
+#include "elidedlabel.h"
 #include "fingerbar.h"
 #include "handframe.h"
 #include "handreading.h"
+#include "linestatuswords.h"
 #include "look.h"
 #include "panelframe.h"
 #include "pointerdevice.h"
@@ -111,6 +113,11 @@ FrmFlex::FrmFlex()
     auto *statusText = new QLabel(QStringLiteral("Vantrel Version 0.1"), StatusBar1);
     statusText->setObjectName(QStringLiteral("StatusBar1Text"));
     StatusBar1->addWidget(statusText, 1);
+    StatusBar1Line = new ElidedLabel(StatusBar1);
+    StatusBar1Line->setObjectName(QStringLiteral("StatusBar1Line"));
+    // Right after the version text: the version text keeps only what it needs.
+    StatusBar1->addWidget(StatusBar1Line, 1000);
+    StatusBar1Line->hide();
     StatusBar1Logging = new QLabel(StatusBar1);
     StatusBar1Logging->setObjectName(QStringLiteral("StatusBar1Logging"));
     StatusBar1->addPermanentWidget(StatusBar1Logging);
@@ -422,6 +429,17 @@ void FrmFlex::showCalibration()
             ? QString()
             : QStringLiteral("Shown raw: %1").arg(raw.join(QLatin1String(", "))));
     StatusBar1Calibration->setVisible(!calibration.isEmpty());
+}
+
+void FrmFlex::showLineStatus(const LineStatus &status)
+{
+    // Said once a second while the glove streams, and then there is nothing to show.
+    const QString text = lineStatusText(status);
+    if (text.isEmpty() && StatusBar1Line->isHidden())
+        return;
+    StatusBar1Line->setText(text);
+    StatusBar1Line->setToolTip(lineStatusDetail(status));
+    StatusBar1Line->setVisible(!text.isEmpty());
 }
 
 void FrmFlex::sayInStatusBar(const QString &text, const QString &tip)

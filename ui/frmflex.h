@@ -10,6 +10,7 @@
 #include <QTimer>
 
 struct GloveReading;
+struct LineStatus;
 class HandFrame;
 class SampleSinks;
 class QAction;
@@ -49,6 +50,9 @@ public:
     void showPointerState(bool on, bool paused);
     // Shows what is logged, and keeps it up to date once a second while it runs.
     void showLogging(const SampleSinks &sinks);
+    // Why nothing moves, while anything is wrong with the glove's line; nothing while it
+    // streams.
+    void showLineStatus(const LineStatus &status);
     // A word in the status bar for a few seconds (what Save did), then the calibration's.
     void sayInStatusBar(const QString &text, const QString &tip = QString());
 
@@ -76,6 +80,9 @@ public:
 
     QToolBar *ToolBar1 = nullptr;
     QStatusBar *StatusBar1 = nullptr;
+    // Beside the version text, while the glove's line has something wrong: what, and what to
+    // do; the tooltip gives the detail.
+    QLabel *StatusBar1Line = nullptr;
     // Beside the version text: whether a calibration is in effect, and what Save did.
     QLabel *StatusBar1Calibration = nullptr;
     QLabel *StatusBar1Gesture = nullptr;

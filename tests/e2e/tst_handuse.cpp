@@ -5,10 +5,8 @@
 // unplugged mid-drag.
 #include "xsession.h"
 
-#include <QLabel>
 #include <QMouseEvent>
 #include <QSettings>
-#include <QStatusBar>
 #include <QTemporaryDir>
 
 using namespace XSession;
@@ -98,31 +96,6 @@ class TestHandUse : public QObject
         xdotool({"key", keys});
     }
 
-    // Whether the status bar shows the text as a label of its own draws it.
-    bool statusShows(const QString &text)
-    {
-        QStatusBar *bar = vantrel->layout.StatusBar1;
-        QLabel label(text, bar);
-        label.adjustSize();
-        const QImage drawn = label.grab().toImage();
-        const QColor background = drawn.pixelColor(0, 0);
-        QRect ink;
-        for (int y = 0; y < drawn.height(); ++y)
-            for (int x = 0; x < drawn.width(); ++x)
-                if (drawn.pixelColor(x, y) != background)
-                    ink |= QRect(x, y, 1, 1);
-        const QImage word = drawn.copy(ink);
-        const QRect area(bar->mapTo(vantrel->layout.centralWidget(), QPoint(0, 0)) +
-                             QPoint(0, vantrel->menuHeight),
-                         bar->size());
-        const QImage shown = grab(vantrel->window, area).convertToFormat(word.format());
-        for (int y = 0; y + word.height() <= shown.height(); ++y)
-            for (int x = 0; x + word.width() <= shown.width(); ++x)
-                if (shown.copy(x, y, word.width(), word.height()) == word)
-                    return true;
-        return false;
-    }
-
 private slots:
     void init() { QVERIFY(config.isValid()); }
     void cleanup()
@@ -143,19 +116,19 @@ private slots:
         vantrel->chooseFromMenu(layout.mnuRecognition, layout.mnuRecognitionGestures);
         const auto dialog = waitForWindow(QStringLiteral("Set Gestures"));
         QVERIFY(dialog);
-        QVERIFY(!statusShows(QStringLiteral("Fist")));
+        QVERIFY(!vantrel->statusBarShows(QStringLiteral("Fist")));
         pressIn(*dialog, "alt+r");
         pressIn(*dialog, "Return");
-        QTRY_VERIFY(statusShows(QStringLiteral("Fist")));
+        QTRY_VERIFY(vantrel->statusBarShows(QStringLiteral("Fist")));
         hold(hand(Point), 0);
-        QTRY_VERIFY(statusShows(QStringLiteral("Point")));
+        QTRY_VERIFY(vantrel->statusBarShows(QStringLiteral("Point")));
         // Ten samples of Victory, 47 ms at the line's rate, on the way to an open hand.
         QByteArray flick;
         for (int i = 0; i < 10; ++i)
             flick += "once " + hand(Victory);
         hold(flick + hand(Open), 0);
-        QTRY_VERIFY(statusShows(QStringLiteral("Open hand")));
-        QVERIFY(!statusShows(QStringLiteral("Point")));
+        QTRY_VERIFY(vantrel->statusBarShows(QStringLiteral("Open hand")));
+        QVERIFY(!vantrel->statusBarShows(QStringLiteral("Point")));
         oscdump.stop();
 
         QStringList sent;

@@ -11,6 +11,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QStatusBar>
 #include <QThread>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -200,9 +201,13 @@ RunningVantrel::~RunningVantrel()
     }
 }
 
-bool RunningVantrel::start(const QStringList &arguments)
+bool RunningVantrel::start(const QStringList &arguments, const QStringList &launcher)
 {
-    process.start(QStringLiteral(VANTREL_BINARY), arguments);
+    if (launcher.isEmpty())
+        process.start(QStringLiteral(VANTREL_BINARY), arguments);
+    else
+        process.start(launcher.first(),
+                      launcher.mid(1) + QStringList{QStringLiteral(VANTREL_BINARY)} + arguments);
     if (!process.waitForStarted())
         return false;
     const auto found = XSession::waitForWindow(QStringLiteral("Vantrel Software"));
@@ -324,4 +329,47 @@ qint64 RunningVantrel::residentKiB() const
     const QList<QByteArray> fields = procFields(process.processId(), "status");
     const qsizetype at = fields.indexOf("VmRSS:");
     return at < 0 ? -1 : fields.value(at + 1).toLongLong();
+}
+
+QImage RunningVantrel::statusBarImage()
+{
+    const QStatusBar *bar = layout.StatusBar1;
+    const QRect area(inClient(bar, {0, 0}), bar->size());
+    return XSession::grab(window, area);
+}
+
+bool RunningVantrel::statusBarShows(const QString &text)
+{
+    QLabel label(text, layout.StatusBar1);
+    label.adjustSize();
+    const QImage drawn = label.grab().toImage();
+    const QColor background = drawn.pixelColor(0, 0);
+    QRect ink;
+    for (int y = 0; y < drawn.height(); ++y)
+        for (int x = 0; x < drawn.width(); ++x)
+            if (drawn.pixelColor(x, y) != background)
+                ink |= QRect(x, y, 1, 1);
+    const QImage word = drawn.copy(ink);
+    const QImage shown = statusBarImage().convertToFormat(word.format());
+    for (int y = 0; y + word.height() <= shown.height(); ++y)
+        for (int x = 0; x + word.width() <= shown.width(); ++x)
+            if (shown.copy(x, y, word.width(), word.height()) == word)
+                return true;
+    return false;
+}
+
+bool RunningVantrel::statusBarPlain()
+{
+    const QImage shown = statusBarImage();
+    const QFontMetrics metrics(layout.StatusBar1->font());
+    // Right of the version text, and left of the size grip in the corner.
+    const int from = metrics.horizontalAdvance(QStringLiteral("Vantrel Version 0.1")) + 12;
+    const int to = shown.width() - 24;
+    // Inside its edges, where only text draws.
+    const QRgb background = shown.pixel(from, shown.height() / 2);
+    for (int y = 2; y < shown.height() - 2; ++y)
+        for (int x = from; x < to; ++x)
+            if (shown.pixel(x, y) != background)
+                return false;
+    return true;
 }

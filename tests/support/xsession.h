@@ -92,7 +92,9 @@ public:
     RunningVantrel();
     ~RunningVantrel();
 
-    bool start(const QStringList &arguments);
+    // Starts the program, through a launcher where one is given (setpriv, to run it as
+    // another user).
+    bool start(const QStringList &arguments, const QStringList &launcher = {});
     bool isRunning() const { return process.state() == QProcess::Running; }
 
     void chooseFromMenu(QMenu *menu, QAction *entry);
@@ -108,6 +110,10 @@ public:
     bool readingsChanging();
     // Whether a hand held still at roll 128, pitch 128 is where the panel shows it.
     bool showsStillHand();
+    // Whether the status bar shows the text, as a label of its own draws it.
+    bool statusBarShows(const QString &text);
+    // Whether the status bar shows its version text and nothing else.
+    bool statusBarPlain();
 
     // CPU time the process has used, and its resident memory, from /proc.
     double cpuSeconds() const;
@@ -121,6 +127,7 @@ public:
 
 private:
     QPoint inClient(const QWidget *control, QPoint offset) const;
+    QImage statusBarImage();
 };
 
 #endif // XSESSION_H

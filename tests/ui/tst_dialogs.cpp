@@ -63,7 +63,9 @@ private slots:
         FrmComPort *dialog = frmComPort();
         QCOMPARE(dialog->windowTitle(), QStringLiteral("Com Port Settings"));
         QVERIFY(!dialog->parentWidget());
-        QCOMPARE(dialog->size(), QSize(248, 133));
+        // Taller than the options and OK need: the line's state is said under them.
+        QCOMPARE(dialog->size(), QSize(248, 177));
+        QCOMPARE(dialog->lblLineState->geometry(), QRect(7, 133, 234, 40));
         QCOMPARE(dialog->Label1->geometry(), QRect(42, 7, 162, 36));
         QCOMPARE(dialog->Label1->text(),
                  QStringLiteral("Choose your appropriate Com Port Setting."));
@@ -166,11 +168,20 @@ private slots:
         QCOMPARE(frmComPort()->optComm2->toolTip(),
                  QStringLiteral("/dev/vantrel-missing: not there now, waits for it"));
         QCOMPARE(frmComPort()->optComm1->toolTip(), com1.devicePath());
+        // And the line under the options says it in the status bar's words.
+        QCOMPARE(frmComPort()->lblLineState->text(),
+                 QStringLiteral("No glove port: waiting for /dev/vantrel-missing"));
 
         QTest::mouseClick(frmComPort()->optComm1, Qt::LeftButton);
         QVERIFY(comm.PortOpen());
         QVERIFY(!comm.isWaitingForDevice());
         comm.setPortDevices(working);
+        // Streaming: the device, its packets a second and the bytes skipped to find them.
+        com1.write(byteList({7, 7}) + packetBytes({1, 1, 1, 1, 1, 1, 1, 1}).repeated(20));
+        QTRY_VERIFY(frmComPort()->lblLineState->text().startsWith(com1.devicePath() +
+                                                                  QStringLiteral("\nStreaming: ")));
+        QTRY_VERIFY(frmComPort()->lblLineState->text().endsWith(
+            QStringLiteral(" packets a second, 2 bytes skipped")));
     }
 
     // Where the pointer cannot be moved, the Mouse dialog says why and offers nothing to tick.
