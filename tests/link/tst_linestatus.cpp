@@ -2,21 +2,16 @@
 // is not there, one held by another program (waited for, and opened once it is free), one
 // that is no serial port; then the figures of a glove that streams.
 #include "glovelink.h"
+#include "platformtest.h"
 #include "pseudoterminal.h"
 #include "testlink.h"
 
-#include <QSysInfo>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
 
 constexpr int ResumeTimeout = 3000; // the device is tried again once a second
-
-QString notSerialDevice()
-{
-    return QSysInfo::productType() == QLatin1String("windows") ? QStringLiteral("NUL")
-                                                               : QStringLiteral("/dev/null");
-}
 
 } // namespace
 
@@ -27,37 +22,46 @@ class TestLineStatus : public QObject
 private slots:
     void refusalsAreToldApart()
     {
-        PseudoTerminal held;
-        GloveLink link({QStringLiteral("/dev/vantrel-missing"), held.devicePath()});
+        PseudoTerminal line;
+        GloveLink link({QStringLiteral("/dev/vantrel-missing"), line.devicePath()});
         link.open(1);
         QCOMPARE(link.lineStatus().condition, LineStatus::Missing);
         QVERIFY(link.lineStatus().device.contains(QLatin1String("vantrel-missing")));
 
-        // Held by another program: said, and opened by itself once that lets go.
-        auto holder = std::make_unique<SerialLine>();
-        QVERIFY(holder->open(held.devicePath(), *LineSettings::parse("19200,N,8,1")));
-        link.open(2);
-        QCOMPARE(link.lineStatus().condition, LineStatus::Refused);
-        QCOMPARE(link.lineStatus().refusal, SerialLine::Held);
-        QCOMPARE(link.lineStatus().device, held.devicePath());
-        QVERIFY(!link.lineStatus().systemError.isEmpty());
-        holder.reset();
-        QTRY_VERIFY_WITH_TIMEOUT(link.lineStatus().isOpen(), ResumeTimeout);
-
-        // Streaming: packets a second, and the bytes skipped to find them.
-        held.write(byteList({1, 2, 3}));
-        for (int i = 0; i < 100; ++i)
-            held.write(packetBytes({1, 2, 3, 4, 5, 6, 7, 8}));
-        QTRY_COMPARE(link.lineStatus().condition, LineStatus::Streaming);
-        QTRY_VERIFY(link.lineStatus().packetRate > 0);
-        QCOMPARE(link.lineStatus().skippedBytes, 3u);
-
         // No serial port at all: said, and not waited for.
-        GloveLink other({notSerialDevice(), QString()});
+        QTemporaryDir folder;
+        QFile file(folder.filePath(QStringLiteral("a-file")));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.close();
+        GloveLink other({file.fileName(), QString()});
         other.open(1);
         QCOMPARE(other.lineStatus().condition, LineStatus::Refused);
         QCOMPARE(other.lineStatus().refusal, SerialLine::NotSerial);
         QCOMPARE(other.state(), GloveLink::Closed);
+
+        // Streaming: packets a second, and the bytes skipped to find them.
+        link.open(2);
+        QCOMPARE(link.lineStatus().condition, LineStatus::Starting);
+        line.write(byteList({1, 2, 3}));
+        for (int i = 0; i < 100; ++i)
+            line.write(packetBytes({1, 2, 3, 4, 5, 6, 7, 8}));
+        QTRY_COMPARE(link.lineStatus().condition, LineStatus::Streaming);
+        QTRY_VERIFY(link.lineStatus().packetRate > 0);
+        QCOMPARE(link.lineStatus().skippedBytes, 3u);
+        link.close();
+
+        // Held by another program: said, and opened by itself once that lets go.
+        auto holder = std::make_unique<SerialLine>();
+        QVERIFY(holder->open(line.devicePath(), *LineSettings::parse("19200,N,8,1")));
+        link.open(2);
+        if (underWine() && link.lineStatus().isOpen())
+            QSKIP("Wine opens a COM port that another handle holds open once more");
+        QCOMPARE(link.lineStatus().condition, LineStatus::Refused);
+        QCOMPARE(link.lineStatus().refusal, SerialLine::Held);
+        QCOMPARE(link.lineStatus().device, line.devicePath());
+        QVERIFY(!link.lineStatus().systemError.isEmpty());
+        holder.reset();
+        QTRY_VERIFY_WITH_TIMEOUT(link.lineStatus().isOpen(), ResumeTimeout);
     }
 };
 
