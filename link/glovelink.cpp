@@ -140,6 +140,26 @@ void GloveLink::noticePacket()
     setStatus(next);
 }
 
+// What a person can do about a refusal, for --verbose.
+void GloveLink::logRefusal(const QString &port, const LineStatus &status)
+{
+    const DeviceAccess &access = status.access;
+    const QByteArray device = status.device.toLocal8Bit();
+    if (status.refusal == SerialLine::Held)
+        qCInfo(lcLink, "%s: another program holds %s; it opens once that lets go", qPrintable(port),
+               device.constData());
+    else if (status.refusal == SerialLine::NoPermission && access.waitsForNewLogin())
+        qCInfo(lcLink, "%s: %s is in the %s group, but this login is not yet: log out and in again",
+               qPrintable(port), qPrintable(access.user), qPrintable(access.group));
+    else if (status.refusal == SerialLine::NoPermission && !access.group.isEmpty())
+        qCInfo(lcLink,
+               "%s: only the %s group may read %s: sudo adduser %s %s, then log out and in again",
+               qPrintable(port), qPrintable(access.group), device.constData(),
+               qPrintable(access.user), qPrintable(access.group));
+    else if (status.refusal == SerialLine::NotSerial)
+        qCInfo(lcLink, "%s: %s is not a serial port", qPrintable(port), device.constData());
+}
+
 void GloveLink::setStatus(const LineStatus &status)
 {
     if (status == m_status)
@@ -152,6 +172,8 @@ void GloveLink::setStatus(const LineStatus &status)
             qCInfo(lcLink, "%s: nothing arrives", qPrintable(port));
         else if (status.condition == LineStatus::NoPackets)
             qCInfo(lcLink, "%s: bytes arrive, but no glove packets", qPrintable(port));
+        else if (status.condition == LineStatus::Refused)
+            logRefusal(port, status);
     }
     m_status = status;
     emit lineStatusChanged(m_status);

@@ -69,6 +69,7 @@ private:
     void watchLine();
     void noticePacket();
     void setStatus(const LineStatus &status);
+    static void logRefusal(const QString &port, const LineStatus &status);
 
     MSComm m_comm;
     GlovePacketReader m_reader{m_comm, [this](const GloveSample &sample) { deliver(sample); }};

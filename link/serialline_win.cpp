@@ -35,8 +35,9 @@ QString systemMessage(DWORD error)
 }
 
 // Why CreateFile refused a device. Windows lets one program at a time have a COM port: a
-// port in use refuses the next with "access denied" (Wine says "sharing violation").
-SerialLine::OpenFailure openFailure(DWORD error)
+// port in use refuses the next with "access denied" (Wine says "sharing violation"). A file
+// or a folder named in its place may say the same, and is no port to wait for.
+SerialLine::OpenFailure openFailure(DWORD error, const QString &path)
 {
     switch (error) {
     case ERROR_FILE_NOT_FOUND:
@@ -44,7 +45,7 @@ SerialLine::OpenFailure openFailure(DWORD error)
         return SerialLine::DeviceMissing;
     case ERROR_ACCESS_DENIED:
     case ERROR_SHARING_VIOLATION:
-        return SerialLine::Held;
+        return comPortName(path).isEmpty() ? SerialLine::Refused : SerialLine::Held;
     default:
         return SerialLine::Refused;
     }
@@ -313,7 +314,7 @@ bool SerialLine::open(const QString &path, const LineSettings &settings)
                                 FILE_FLAG_OVERLAPPED, nullptr);
     if (handle == INVALID_HANDLE_VALUE) {
         const DWORD error = GetLastError();
-        fail(openFailure(error), systemMessage(error));
+        fail(openFailure(error, path), systemMessage(error));
         return false;
     }
     d->handle = handle;
