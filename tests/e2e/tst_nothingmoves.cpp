@@ -10,6 +10,7 @@
 
 #include <QProcess>
 #include <QSerialPort>
+#include <QTemporaryDir>
 #include <grp.h>
 #include <memory>
 #include <sys/stat.h>
@@ -154,9 +155,20 @@ private slots:
         QVERIFY(chown(path.constData(), 0, glove->gr_gid) == 0);
         QVERIFY(chmod(path.constData(), 0660) == 0);
 
+        // The user may not reach the build (under /root, say): it runs a copy.
+        QTemporaryDir installed;
+        const QString program = installed.filePath(QStringLiteral("Vantrel"));
+        QVERIFY(QFile::copy(QStringLiteral(VANTREL_BINARY), program));
+        QVERIFY(chmod(QFile::encodeName(installed.path()).constData(), 0755) == 0);
+        const auto startAsUser = [&](RunningVantrel &vantrel) {
+            vantrel.program = program;
+            vantrel.process.setWorkingDirectory(installed.path());
+            return vantrel.start({"--com1", line.devicePath()}, user.launcher());
+        };
+
         {
             RunningVantrel vantrel;
-            QVERIFY(vantrel.start({"--com1", line.devicePath()}, user.launcher()));
+            QVERIFY(startAsUser(vantrel));
             QTRY_VERIFY(vantrel.statusBarShows(
                 QStringLiteral("No permission for %1: sudo adduser %2 %3, then log out and in")
                     .arg(line.devicePath(), user.name, user.group)));
@@ -165,7 +177,7 @@ private slots:
         // Listed in the group now, but this login began before.
         QVERIFY(user.listInGroup());
         RunningVantrel vantrel;
-        QVERIFY(vantrel.start({"--com1", line.devicePath()}, user.launcher()));
+        QVERIFY(startAsUser(vantrel));
         QTRY_VERIFY(vantrel.statusBarShows(
             QStringLiteral("%1 is in the %2 group, but this login is not yet")
                 .arg(user.name, user.group)));

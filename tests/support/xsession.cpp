@@ -204,10 +204,9 @@ RunningVantrel::~RunningVantrel()
 bool RunningVantrel::start(const QStringList &arguments, const QStringList &launcher)
 {
     if (launcher.isEmpty())
-        process.start(QStringLiteral(VANTREL_BINARY), arguments);
+        process.start(program, arguments);
     else
-        process.start(launcher.first(),
-                      launcher.mid(1) + QStringList{QStringLiteral(VANTREL_BINARY)} + arguments);
+        process.start(launcher.first(), launcher.mid(1) + QStringList{program} + arguments);
     if (!process.waitForStarted())
         return false;
     const auto found = XSession::waitForWindow(QStringLiteral("Vantrel Software"));

@@ -119,6 +119,8 @@ public:
     double cpuSeconds() const;
     qint64 residentKiB() const;
 
+    // The program started: the build's own, or a copy elsewhere.
+    QString program = QStringLiteral(VANTREL_BINARY);
     FrmFlex layout;
     int menuHeight = 0;
     QProcess process;
