@@ -7,6 +7,7 @@
 #include "frmflex.h"
 #include "frmgestures.h"
 #include "frmmouse.h"
+#include "frmscope.h"
 #include "frmusercal.h"
 #include "shutdown.h"
 
@@ -84,6 +85,8 @@ void Program::answerMainWindow()
             [this] { gestures()->begin(); });
     connect(m_mainWindow.get(), &FrmFlex::mnuRecognitionDataLog_Click, this,
             [this] { dataLogging()->begin(); });
+    connect(m_mainWindow.get(), &FrmFlex::mnuRecognitionScope_Click, this,
+            [this] { scope()->begin(); });
 
     connect(m_portSettings.get(), &FrmComPort::portChosen, &m_link, &GloveLink::open);
     connect(m_portSettings.get(), &FrmComPort::dismissed, m_mainWindow.get(),
@@ -173,6 +176,18 @@ FrmGestures *Program::gestures()
     return m_gestures.get();
 }
 
+// Made when first asked for: until then the scope takes no sample.
+FrmScope *Program::scope()
+{
+    if (!m_scope) {
+        m_scope = std::make_unique<FrmScope>(m_reading);
+        if (const auto settings = CalibrationStore::savedUserSettings())
+            m_scope->loadSettings(*settings);
+        connect(&m_reading, &HandReading::sampleTaken, m_scope.get(), &FrmScope::takeReading);
+    }
+    return m_scope.get();
+}
+
 FrmDataLog *Program::dataLogging()
 {
     if (!m_dataLogging) {
@@ -191,13 +206,15 @@ FrmDataLog *Program::dataLogging()
 }
 
 // File > Save: the calibration in effect and the filter's state for the glove on the line; the
-// hand shapes, the pointer's settings and where logging goes for all.
+// hand shapes, the pointer's settings, where logging goes and the scope's settings for all.
 void Program::save()
 {
     const GloveSettings saving{m_reading.calibration(), m_reading.filtering()};
     const auto settings = CalibrationStore::userSettings();
     m_pointer.saveSettings(*settings);
     m_sinks.saveSettings(*settings);
+    if (m_scope)
+        m_scope->saveSettings(*settings);
     QString error;
     if (!CalibrationStore::save(*settings, m_glove, m_gloveLabel, saving, m_reading.handShapes(),
                                 &error)) {

@@ -15,6 +15,7 @@ class FrmDataLog;
 class FrmFlex;
 class FrmGestures;
 class FrmMouse;
+class FrmScope;
 class FrmUserCal;
 
 // The program: makes the glove's link, its reading, where its samples go and the pointer, then,
@@ -51,6 +52,7 @@ public:
     FrmComPort *portSettings() { return m_portSettings.get(); }
     FrmAbout *aboutBox();
     FrmMouse *mouse();
+    FrmScope *scope();
 
 private:
     void road();
@@ -75,6 +77,7 @@ private:
     std::unique_ptr<FrmMouse> m_mouse;
     std::unique_ptr<FrmGestures> m_gestures;
     std::unique_ptr<FrmDataLog> m_dataLogging;
+    std::unique_ptr<FrmScope> m_scope;
     // The glove whose saved settings are in effect, and how a person knows it.
     QString m_glove;
     QString m_gloveLabel;

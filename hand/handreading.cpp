@@ -18,8 +18,9 @@ void HandReading::setFiltering(bool on)
 
 void HandReading::takeSampleAt(const GloveSample &sample, Clock::time_point at)
 {
-    GloveReading reading{sample, m_calibration.apply(sample), at};
+    GloveReading reading{sample, m_calibration.apply(sample), at, {}};
     HandPose &pose = reading.pose;
+    reading.unfiltered = pose.value;
     if (m_filtering)
         pose = m_filter.filter(pose, std::chrono::duration<double>(at.time_since_epoch()).count());
     pose.shapeChanged = m_shapes.take(pose, at);

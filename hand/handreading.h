@@ -10,12 +10,14 @@
 #include <chrono>
 
 // One sample as the hand reads it: the raw values, the pose the calibration and the filter
-// make of them (with the hand shape held), and when it came.
+// make of them (with the hand shape held), the pose's channels before the filter, and when it
+// came.
 struct GloveReading
 {
     GloveSample sample;
     HandPose pose;
     std::chrono::steady_clock::time_point at;
+    std::array<double, HandPose::Channels> unfiltered{};
 };
 
 // Reads the hand's pose from each sample: the wearer's calibration, then the filter where it

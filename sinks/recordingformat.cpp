@@ -37,6 +37,31 @@ std::optional<std::uint64_t> wholeNumber(QByteArrayView text)
     return value;
 }
 
+// A time as the recording writes it, "2026-12-13T07:36:22.123Z", read without QDateTime,
+// which takes longer than the rest of a row; any other form of ISO 8601 by QDateTime.
+std::optional<std::chrono::system_clock::time_point> utcTime(QByteArrayView text)
+{
+    using namespace std::chrono;
+    const auto digits = [&](int from, int count) -> std::optional<unsigned> {
+        const auto value = wholeNumber(text.sliced(from, count));
+        return value ? std::optional<unsigned>(unsigned(*value)) : std::nullopt;
+    };
+    if (text.size() == 24 && text[4] == '-' && text[7] == '-' && text[10] == 'T' &&
+        text[13] == ':' && text[16] == ':' && text[19] == '.' && text[23] == 'Z') {
+        const auto y = digits(0, 4), mo = digits(5, 2), d = digits(8, 2), h = digits(11, 2),
+                   mi = digits(14, 2), s = digits(17, 2), ms = digits(20, 3);
+        const year_month_day date{year(int(y.value_or(0))), month(mo.value_or(0)),
+                                  day(d.value_or(0))};
+        if (y && mo && d && h && mi && s && ms && date.ok() && *h < 24 && *mi < 60 && *s < 60)
+            return sys_days(date) + hours(*h) + minutes(*mi) + seconds(*s) + milliseconds(*ms);
+        return std::nullopt;
+    }
+    const QDateTime utc = QDateTime::fromString(QString::fromLatin1(text), Qt::ISODateWithMs);
+    if (!utc.isValid())
+        return std::nullopt;
+    return system_clock::time_point(milliseconds(utc.toMSecsSinceEpoch()));
+}
+
 } // namespace
 
 QByteArray header()
@@ -130,11 +155,10 @@ std::optional<Row> parseRow(QByteArrayView line, QString *error)
     if (!ok || !(seconds >= 0) || seconds > 1e12)
         return fail(TimeNames[1], fields[1], "a number of seconds");
     row.sinceStart = std::chrono::microseconds(std::llround(seconds * 1e6));
-    const QDateTime utc = QDateTime::fromString(QString::fromLatin1(fields[2]), Qt::ISODateWithMs);
-    if (!utc.isValid())
+    if (const auto utc = utcTime(fields[2]))
+        row.utc = *utc;
+    else
         return fail(TimeNames[2], fields[2], "a date and time");
-    row.utc =
-        std::chrono::system_clock::time_point(std::chrono::milliseconds(utc.toMSecsSinceEpoch()));
     for (int i = 0; i < GlovePacket::DataBytes; ++i) {
         const auto value = wholeNumber(fields[3 + i]);
         if (!value || *value > 255)
@@ -152,20 +176,39 @@ std::optional<std::vector<Row>> readFile(const QString &path, QString *error)
         return std::nullopt;
     }
     std::vector<Row> rows;
+    rows.reserve(std::size_t(file.size() / 64));
     QString why;
-    for (qint64 lineNumber = 1; !file.atEnd(); ++lineNumber) {
-        QByteArray line = file.readLine();
-        if (line.endsWith('\n'))
-            line.chop(1);
+    qint64 lineNumber = 0;
+    const auto take = [&](QByteArrayView line) {
+        ++lineNumber;
         if (lineNumber == 1 && !isHeader(line))
             why = QStringLiteral("not a Vantrel recording: the first line is not its header");
         else if (lineNumber > 1 && !line.isEmpty())
             if (const auto row = parseRow(line, &why))
                 rows.push_back(*row);
-        if (!why.isEmpty()) {
-            *error = QStringLiteral("%1:%2: %3").arg(path).arg(lineNumber).arg(why);
-            return std::nullopt;
-        }
+        return why.isEmpty();
+    };
+    // Read a block at a time and cut into lines in place: a line a read would cost more than
+    // parsing it.
+    QByteArray pending;
+    for (;;) {
+        const QByteArray block = file.read(1 << 20);
+        if (block.isEmpty())
+            break;
+        pending.append(block);
+        qsizetype start = 0;
+        for (qsizetype end; (end = pending.indexOf('\n', start)) >= 0; start = end + 1)
+            if (!take(QByteArrayView(pending).sliced(start, end - start)))
+                break;
+        if (!why.isEmpty())
+            break;
+        pending.remove(0, start);
+    }
+    if (why.isEmpty() && file.error() == QFileDevice::NoError && !pending.isEmpty())
+        take(pending);
+    if (!why.isEmpty()) {
+        *error = QStringLiteral("%1:%2: %3").arg(path).arg(lineNumber).arg(why);
+        return std::nullopt;
     }
     if (file.error() != QFileDevice::NoError) {
         *error = QStringLiteral("%1: %2").arg(path, file.errorString());

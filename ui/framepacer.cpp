@@ -68,7 +68,7 @@ void FramePacer::framePainted(const std::function<QString()> &newestSample)
     m_nextFrame.stop();
     m_sinceFrame.start();
     ++m_frames;
-    if (lcFrames().isDebugEnabled()) {
+    if (newestSample && lcFrames().isDebugEnabled()) {
         timespec now{};
         clock_gettime(CLOCK_MONOTONIC, &now);
         qCDebug(lcFrames, "frame %lld %s", qint64(now.tv_sec) * 1000000000 + now.tv_nsec,

@@ -41,7 +41,7 @@ public:
     // How long until the frame put off is painted; -1 when none waits.
     qint64 nextFrameInMs() const;
     // Called after the window has painted and flushed a frame; the newest sample's description
-    // is asked for only when the frame log is on.
+    // is asked for only when the frame log is on, and a window that gives none is not logged.
     void framePainted(const std::function<QString()> &newestSample);
 
     int framesPainted() const { return m_frames; }

@@ -282,6 +282,8 @@ void FrmFlex::createMenus()
         addEntry(mnuRecognition, "mnuRecognitionDataLog", QStringLiteral("Data Logging"));
     connect(mnuRecognitionDataLog, &QAction::triggered, this,
             &FrmFlex::mnuRecognitionDataLog_Click);
+    mnuRecognitionScope = addEntry(mnuRecognition, "mnuRecognitionScope", QStringLiteral("S&cope"));
+    connect(mnuRecognitionScope, &QAction::triggered, this, &FrmFlex::mnuRecognitionScope_Click);
 
     mnuOptions = addMenu("mnuOptions", QStringLiteral("Options"));
     mnuOptionsFFeedback =

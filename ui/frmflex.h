@@ -103,6 +103,7 @@ public:
     QMenu *mnuRecognition = nullptr;
     QAction *mnuRecognitionGestures = nullptr;
     QAction *mnuRecognitionDataLog = nullptr;
+    QAction *mnuRecognitionScope = nullptr;
     QMenu *mnuOptions = nullptr;
     QAction *mnuOptionsFFeedback = nullptr;
     QAction *mnuOptionsComPort = nullptr;
@@ -129,6 +130,7 @@ signals:
     void mnuCalibrationMouse_Click();
     void mnuRecognitionGestures_Click();
     void mnuRecognitionDataLog_Click();
+    void mnuRecognitionScope_Click();
     void filterRequested(bool on);
 
 private:

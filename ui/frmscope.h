@@ -1,0 +1,90 @@
+#ifndef FRMSCOPE_H
+#define FRMSCOPE_H
+
+#include "framepacer.h"
+#include "readinghistory.h"
+#include "scopeplot.h"
+
+#include <QWidget>
+#include <array>
+#include <optional>
+
+class HandReading;
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QPushButton;
+class QSettings;
+class QSpinBox;
+
+// The scope: every channel of the glove over the last seconds, live; held still on Pause to
+// be explored; or a whole recording opened in it. What it shows can be saved as a picture and
+// its samples as a recording. It keeps the newest minute or so of readings while it is shown,
+// and takes nothing while it is not.
+class FrmScope : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit FrmScope(const HandReading &reading);
+
+    // Shows the window, or brings it to the front.
+    void begin();
+    // Takes a reading of the live glove; nothing while the window is hidden.
+    void takeReading(const GloveReading &reading);
+
+    // A recording shown instead of the live glove; false, and the reason shown, when it cannot
+    // be read. Live again with cmdPause.
+    bool openRecording(const QString &path);
+    // The samples shown, as a recording; the picture, as PNG.
+    bool saveSamples(const QString &path);
+    bool savePicture(const QString &path);
+
+    void cmdPause_Click();
+    bool isPaused() const { return m_paused; }
+
+    // Window length, units, channels shown and the window's place, under "Scope".
+    void saveSettings(QSettings &settings) const;
+    void loadSettings(const QSettings &settings);
+
+    QPushButton *cmdPause = nullptr;
+    QSpinBox *spnSeconds = nullptr;
+    QComboBox *cboUnits = nullptr;
+    QCheckBox *chkUnfiltered = nullptr;
+    QPushButton *cmdOpen = nullptr;
+    QPushButton *cmdSavePicture = nullptr;
+    QPushButton *cmdSaveSamples = nullptr;
+    std::array<QCheckBox *, ScopePlot::Channels> chkChannel{};
+    ScopePlot *picScope = nullptr;
+    QLabel *lblCursor = nullptr;
+    QLabel *lblState = nullptr;
+
+    // The live glove's newest readings, a little more than the longest window.
+    static constexpr std::size_t LiveCapacity = 16384;
+
+protected:
+    bool event(QEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
+
+private:
+    void cmdOpen_Click();
+    void cmdSavePicture_Click();
+    void cmdSaveSamples_Click();
+    void showUnits();
+    void followLive();
+    void showState();
+    void showPointedAt(double seconds);
+    QString suggestedPath(const QString &suffix) const;
+
+    const HandReading &m_reading;
+    ReadingHistory m_live{LiveCapacity};
+    // Held still on Pause, or a recording opened.
+    std::optional<ReadingHistory> m_held;
+    QString m_recording;
+    bool m_paused = false;
+    QString m_folder;
+    FramePacer m_framePacer{this};
+};
+
+#endif // FRMSCOPE_H

@@ -1,0 +1,105 @@
+#ifndef SCOPEPLOT_H
+#define SCOPEPLOT_H
+
+#include "readinghistory.h"
+
+#include <QWidget>
+#include <array>
+#include <vector>
+
+// The scope's picture: the glove's channels over a stretch of time, a trace each, on a time
+// axis in seconds and a value axis with a light grid, the hand shape held as a labelled band
+// along the time axis. Each pixel column draws every sample that falls in it, from its lowest
+// to its highest value, so that a spike of one sample shows at full height at any zoom.
+//
+// It draws the history it is given over the time it is given; while it may be explored, a
+// drag pans it, the wheel zooms it about the pointer, the arrow keys pan, + and - zoom and
+// Home shows all.
+class ScopePlot : public QWidget
+{
+    Q_OBJECT
+
+public:
+    // The eight channels in packet order.
+    static constexpr int Channels = GlovePacket::DataBytes;
+    enum class Units { Raw, Hand };
+
+    explicit ScopePlot(QWidget *parent = nullptr);
+
+    static QString channelName(int channel);
+    static QColor channelColour(int channel);
+
+    void setHistory(const ReadingHistory *history);
+    const ReadingHistory *history() const { return m_history; }
+    // The seconds of the history's clock shown, and where the time axis reads 0 (the newest
+    // sample, for a live glove: the axis then reads seconds ago).
+    void setView(double from, double to);
+    void setTimeZero(double seconds);
+    double viewFrom() const { return m_from; }
+    double viewTo() const { return m_to; }
+    // Shows the whole history.
+    void showAll();
+
+    void setUnits(Units units);
+    Units units() const { return m_units; }
+    void setChannelShown(int channel, bool shown);
+    bool isChannelShown(int channel) const { return m_shown[std::size_t(channel)]; }
+    // With the hand's channels, each also as it was before the filter, fainter.
+    void setUnfilteredShown(bool shown);
+    bool isUnfilteredShown() const { return m_unfiltered; }
+    void setExplorable(bool explorable);
+
+    // The time and every shown channel's value at that instant, as words.
+    QString readingAt(double seconds) const;
+    // Where the pointer is over the time axis, and the seconds it stands for.
+    double secondsAtX(int x) const;
+
+    QSize sizeHint() const override;
+
+signals:
+    // The user panned or zoomed, or asked to, while it could not be explored (live).
+    void exploreRequested();
+    void viewChanged();
+    // The pointer points at this time; NaN once it left.
+    void pointedAt(double seconds);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void leaveEvent(QEvent *event) override;
+
+private:
+    QRect plotArea() const;
+    double yOf(double value) const;
+    int xOf(double seconds) const;
+    // The trace a channel is drawn from, in the units shown, and its scale to them.
+    int traceOf(int channel, bool unfiltered) const;
+    double scaleOf(int trace) const;
+    void drawGrid(QPainter &painter, const QRect &area);
+    void drawTrace(QPainter &painter, const QRect &area, int trace, const QColor &colour);
+    void drawShapes(QPainter &painter, const QRect &band);
+    // Moves and scales the view by the user's hand, kept within the history.
+    void explore(double from, double to);
+    bool mayExplore();
+
+    const ReadingHistory *m_history = nullptr;
+    double m_from = -10;
+    double m_to = 0;
+    double m_timeZero = 0;
+    Units m_units = Units::Raw;
+    std::array<bool, Channels> m_shown{true, true, true, true, true, true, true, true};
+    bool m_unfiltered = false;
+    bool m_explorable = false;
+    int m_dragX = -1;
+    int m_pointerX = -1;
+    // Kept between frames, so that a frame allocates nothing.
+    std::vector<std::size_t> m_bounds;
+    std::vector<ReadingHistory::Column> m_columns;
+    QPolygonF m_line;
+};
+
+#endif // SCOPEPLOT_H
