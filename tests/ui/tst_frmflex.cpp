@@ -280,7 +280,9 @@ private slots:
         QCOMPARE(titles, (QStringList{"File", "Calibration", "Recognition", "Options", "About"}));
         QCOMPARE(entryTexts(f->mnuFile), (QStringList{"S&ave", "E&xit"}));
         QCOMPARE(entryTexts(f->mnuCalibration), (QStringList{"User Cal", "&Mouse", "J&oystick"}));
-        QCOMPARE(entryTexts(f->mnuRecognition), (QStringList{"Set Gestures", "Data Logging"}));
+        // The specification's entries first; the scope's comes after them.
+        QCOMPARE(entryTexts(f->mnuRecognition),
+                 (QStringList{"Set Gestures", "Data Logging", "S&cope"}));
         QCOMPARE(entryTexts(f->mnuOptions),
                  (QStringList{"Force &Feedback", "Com &Port", "Filter On/Off"}));
         QCOMPARE(entryTexts(f->mnuAbout), QStringList{"About &Vantrel"});

@@ -1,0 +1,148 @@
+// The scope with recordings, on the offscreen platform: an hour-long recording with one spike
+// in it shows the spike at full height zoomed out and zoomed in, what is shown saves as a
+// recording of the same samples, and a damaged file is named by its line and changes nothing.
+#include "frmscope.h"
+#include "handreading.h"
+#include "recordingformat.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+constexpr std::size_t HourRows = 768'000; // an hour at the line's rate
+constexpr std::size_t SpikeRow = 500'000;
+constexpr double Rate = 213.0;
+
+GloveSample hourSample(std::size_t i)
+{
+    // A thumb that trembles low, and once, for one sample, jumps to the top.
+    const auto thumb = std::uint8_t(i == SpikeRow ? 255 : 60 + i % 20);
+    return {thumb, 100, 100, 100, 128, 128, 0, 0};
+}
+
+void writeHour(const QString &path)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QByteArray text = RecordingFormat::header();
+    const auto start = std::chrono::system_clock::now();
+    for (std::size_t i = 0; i < HourRows; ++i) {
+        RecordingFormat::Row row{i + 1, std::chrono::microseconds(std::int64_t(i * 1e6 / Rate)),
+                                 {}, hourSample(i)};
+        row.utc = start + row.sinceStart;
+        RecordingFormat::appendRow(text, row);
+    }
+    QCOMPARE(file.write(text), text.size());
+}
+
+// The highest row of the plot that the colour reaches between the two columns; -1 for none.
+int highestRow(ScopePlot *plot, const QColor &colour, int fromX, int toX)
+{
+    const QImage image = plot->grab().toImage();
+    const QRect area = plot->plotArea();
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = std::max(fromX, area.left()); x <= std::min(toX, area.right()); ++x)
+            if (image.pixelColor(x, y) == colour)
+                return y;
+    return -1;
+}
+
+QList<GloveSample> samplesIn(const QString &path)
+{
+    QString error;
+    QList<GloveSample> samples;
+    for (const auto &row : RecordingFormat::readFile(path, &error).value_or(std::vector<RecordingFormat::Row>()))
+        samples << row.sample;
+    return samples;
+}
+
+} // namespace
+
+class TestScope : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        QVERIFY(m_folder.isValid());
+        m_scope = std::make_unique<FrmScope>(m_reading);
+        m_scope->resize(900, 500);
+        m_scope->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_scope.get()));
+    }
+
+    void hourLongRecordingShowsEverySample()
+    {
+        const QString hour = m_folder.filePath(QStringLiteral("hour.csv"));
+        writeHour(hour);
+        QVERIFY(m_scope->openRecording(hour));
+        for (int channel = 1; channel < ScopePlot::Channels; ++channel)
+            m_scope->chkChannel[std::size_t(channel)]->setChecked(false);
+        ScopePlot *plot = m_scope->picScope;
+        const QColor thumb = ScopePlot::channelColour(0);
+        const double spikeAt = double(std::int64_t(SpikeRow * 1e6 / Rate)) * 1e-6;
+        const int top = int(std::lround(plot->yOf(255)));
+
+        // The whole hour, some thousand samples a column: the one sample at 255 stands at the
+        // top, in its own column, and nowhere else does the thumb reach above its tremble.
+        QVERIFY(plot->viewTo() - plot->viewFrom() > 3500);
+        const int spikeX = plot->xOf(spikeAt);
+        QCOMPARE(highestRow(plot, thumb, spikeX, spikeX), top);
+        QVERIFY(highestRow(plot, thumb, 0, spikeX - 2) > int(plot->yOf(80)));
+        QVERIFY(highestRow(plot, thumb, spikeX + 2, plot->width()) > int(plot->yOf(80)));
+
+        // A minute, some fifteen samples a column; then, as the keyboard zooms, single samples,
+        // where the cursor reads it.
+        plot->setView(spikeAt - 20.03, spikeAt + 39.97);
+        QCOMPARE(highestRow(plot, thumb, plot->xOf(spikeAt) - 1, plot->xOf(spikeAt) + 1), top);
+        plot->setView(spikeAt - 0.05, spikeAt + 0.05);
+        for (int i = 0; i < 3; ++i)
+            QTest::keyClick(plot, Qt::Key_Plus);
+        QVERIFY(plot->viewTo() - plot->viewFrom() < 0.06);
+        QCOMPARE(highestRow(plot, thumb, plot->xOf(spikeAt) - 1, plot->xOf(spikeAt) + 1), top);
+        QVERIFY(plot->readingAt(spikeAt).contains(QStringLiteral("Thumb 255")));
+
+        // What is shown saves as a recording of exactly those samples, which opens again.
+        const QString saved = m_folder.filePath(QStringLiteral("spike.csv"));
+        QVERIFY(m_scope->saveSamples(saved));
+        QList<GloveSample> expected;
+        for (std::size_t i = SpikeRow - 100; i < SpikeRow + 100; ++i) {
+            const double at = double(std::int64_t(i * 1e6 / Rate)) * 1e-6;
+            if (at >= plot->viewFrom() && at <= plot->viewTo())
+                expected << hourSample(i);
+        }
+        QCOMPARE(samplesIn(saved), expected);
+        QVERIFY(m_scope->openRecording(saved));
+    }
+
+    void damagedRecordingIsNamedByItsLine()
+    {
+        const QString damaged = m_folder.filePath(QStringLiteral("damaged.csv"));
+        QFile file(damaged);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(RecordingFormat::header() +
+                   "1,0.000000,2026-12-13T07:00:00.000Z,1,2,3,4,5,6,7,8\n"
+                   "2,0.004695,2026-12-13T07:00:00.004Z,1,2,3,4,5,6,7,8\n"
+                   "3,0.009390,2026-12-13T07:00:00.009Z,1,2,3,4,5,6,7,\n");
+        file.close();
+        const ReadingHistory *live = m_scope->picScope->history();
+        QVERIFY(!m_scope->openRecording(damaged));
+        QVERIFY2(m_scope->lblState->text().contains(QStringLiteral("damaged.csv:4:")),
+                 qPrintable(m_scope->lblState->text()));
+        QCOMPARE(m_scope->picScope->history(), live);
+        QVERIFY(!m_scope->isPaused());
+    }
+
+private:
+    QTemporaryDir m_folder;
+    HandReading m_reading;
+    std::unique_ptr<FrmScope> m_scope;
+};
+
+QTEST_MAIN(TestScope)
+#include "tst_scope.moc"
