@@ -56,6 +56,11 @@ public:
 
     QSize sizeHint() const override;
 
+    // Where the traces are drawn, and where a time and a value in the units shown fall.
+    QRect plotArea() const;
+    int xOf(double seconds) const;
+    double yOf(double value) const;
+
 signals:
     // The user panned or zoomed, or asked to, while it could not be explored (live).
     void exploreRequested();
@@ -73,9 +78,6 @@ protected:
     void leaveEvent(QEvent *event) override;
 
 private:
-    QRect plotArea() const;
-    double yOf(double value) const;
-    int xOf(double seconds) const;
     // The trace a channel is drawn from, in the units shown, and its scale to them.
     int traceOf(int channel, bool unfiltered) const;
     double scaleOf(int trace) const;

@@ -1,0 +1,146 @@
+// The scope in the real program, read from the X server: a step of one finger appears at its
+// height and at its moment; Pause holds the picture while the recording goes on taking every
+// sample; and the samples shown save as a recording that is a run of what the glove sent.
+#include "frmscope.h"
+#include "handreading.h"
+#include "recordingformat.h"
+#include "xsession.h"
+
+#include <QLayout>
+#include <QTemporaryDir>
+
+using namespace XSession;
+
+namespace {
+
+constexpr std::uint8_t Low = 20;
+constexpr std::uint8_t High = 230;
+
+QByteArray pose(std::uint8_t thumb)
+{
+    return QByteArray::number(thumb) + " 128 128 128 128 128 0 0\n";
+}
+
+QList<GloveSample> samplesIn(const QString &path)
+{
+    QString error;
+    QList<GloveSample> samples;
+    for (const auto &row : RecordingFormat::readFile(path, &error).value_or(std::vector<RecordingFormat::Row>()))
+        samples << row.sample;
+    return samples;
+}
+
+} // namespace
+
+class TestLiveScope : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir folder;
+
+private slots:
+    void stepPauseAndSave()
+    {
+        QVERIFY(folder.isValid());
+        SimulatedGlove glove(QStringList{"--poses"});
+        glove.process.write(pose(Low));
+        RunningVantrel vantrel;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), folder.path());
+        vantrel.process.setProcessEnvironment(environment);
+        const QString recording = folder.filePath(QStringLiteral("run.csv"));
+        QVERIFY(vantrel.start({"--com1", glove.path, "--record", recording}));
+
+        vantrel.chooseFromMenu(vantrel.layout.mnuRecognition, vantrel.layout.mnuRecognitionScope);
+        const auto scope = waitForWindow(QStringLiteral("Scope"));
+        QVERIFY(scope);
+        // Where its plot lies, from a copy of the window of the same size that is never shown.
+        HandReading reading;
+        FrmScope layout(reading);
+        const QStringList size =
+            xdotool({"getwindowgeometry", QString::number(*scope)}).split('\n').last().split(' ');
+        const QStringList wide = size.last().split('x');
+        layout.resize(wide.value(0).toInt(), wide.value(1).toInt());
+        layout.layout()->activate();
+        ScopePlot *plot = layout.picScope;
+        plot->setView(-10, 0);
+        const QPoint plotAt = plot->mapTo(&layout, QPoint());
+        const QColor thumb = ScopePlot::channelColour(0);
+        const auto thumbNear = [&](const QImage &image, double secondsAgo, std::uint8_t value) {
+            const int x = plotAt.x() + plot->xOf(-secondsAgo);
+            const int y = plotAt.y() + int(std::lround(plot->yOf(value)));
+            for (int dy = -1; dy <= 1; ++dy)
+                if (image.pixelColor(x, y + dy) == thumb)
+                    return true;
+            return false;
+        };
+
+        QTest::qWait(1500);
+        glove.process.write(pose(High));
+        QElapsedTimer sinceStep;
+        sinceStep.start();
+        QTest::qWait(1000);
+        xdotool({"windowfocus", "--sync", QString::number(*scope)});
+        xdotool({"key", "space"});
+        const double stepAgo = double(sinceStep.elapsed()) / 1000;
+        QTest::qWait(300);
+        const QRect whole(QPoint(), layout.size());
+        const QImage paused = grab(*scope, whole);
+        // Low before the step, high after it, the step where it was made (to a few tenths of a
+        // second of the glove's and the screen's delay).
+        QVERIFY(thumbNear(paused, stepAgo + 0.4, Low));
+        QVERIFY(!thumbNear(paused, stepAgo + 0.4, High));
+        QVERIFY(thumbNear(paused, stepAgo - 0.3, High));
+        QVERIFY(!thumbNear(paused, stepAgo - 0.3, Low));
+
+        // Held: the glove moves on, the picture does not.
+        glove.process.write(pose(Low));
+        QTest::qWait(1000);
+        QCOMPARE(grab(*scope, whole), paused);
+
+        // The samples shown, saved through the file dialog.
+        const QString saved = folder.filePath(QStringLiteral("shown.csv"));
+        xdotool({"key", "alt+a"});
+        const auto dialog = waitForWindow(QStringLiteral("Save the samples shown"));
+        QVERIFY(dialog);
+        QTest::qWait(300);
+        xdotool({"key", "ctrl+a"});
+        xdotool({"type", "--delay", "5", saved});
+        xdotool({"key", "Return"});
+        QTRY_VERIFY(QFileInfo::exists(saved));
+        requestClose(vantrel.window); // the scope lies over the Exit button
+        QTRY_VERIFY(!vantrel.isRunning());
+
+        // The recording went on taking every sample while the picture was held: the second
+        // of the glove back low after the pause, at the line's 213 a second.
+        QString error;
+        const auto rows = RecordingFormat::readFile(recording, &error);
+        QVERIFY2(rows, qPrintable(error));
+        QList<GloveSample> recorded;
+        for (const auto &row : *rows)
+            recorded << row.sample;
+        const auto lastHigh = std::find_if(recorded.rbegin(), recorded.rend(),
+                                           [](const GloveSample &s) { return s.Thumb == High; });
+        QVERIFY(lastHigh - recorded.rbegin() > 200);
+        // What was saved is a run of the recording, from the scope's opening to the pause,
+        // the step in it.
+        const QList<GloveSample> shown = samplesIn(saved);
+        QVERIFY(shown.size() > 400);
+        const auto stepIn = [](const QList<GloveSample> &samples) {
+            return std::find_if(samples.begin(), samples.end(),
+                                [](const GloveSample &s) { return s.Thumb == High; }) -
+                   samples.begin();
+        };
+        const qsizetype at = stepIn(recorded) - stepIn(shown);
+        QVERIFY(at > 0);
+        QCOMPARE(recorded.mid(at, shown.size()), shown);
+        QCOMPARE(shown.first().Thumb, Low);
+        QCOMPARE(shown.last().Thumb, High);
+    }
+};
+
+int main(int argc, char *argv[])
+{
+    return XSession::run<TestLiveScope>(argc, argv);
+}
+#include "tst_livescope.moc"
