@@ -11,7 +11,8 @@
 // forwarding it (--osc, to oscdump on loopback); "osc:PATH" only forwarding it; "fitted:PATH"
 // forwarding it with a saved calibration of every channel and the filter on; "shapes:PATH" as
 // fitted, recognising hand shapes too; "pointer:PATH" as fitted, moving the X pointer with the
-// glove (Calibration > Mouse, turned on through the menu; no finger clicks); "pass:PATH" the Qt
+// glove (Calibration > Mouse, turned on through the menu; no finger clicks); "scope:PATH" with
+// the scope open (Recognition > Scope, its own size: some 800 pixels of plot); "pass:PATH" the Qt
 // floor letting pending events run once after each packet. Every program runs
 // with settings of the benchmark's own, never the user's.
 #include "packetstream.h"
@@ -43,6 +44,7 @@ constexpr char WithOsc[] = "osc:";
 constexpr char Fitted[] = "fitted:";
 constexpr char Shapes[] = "shapes:";
 constexpr char Pointer[] = "pointer:";
+constexpr char Scope[] = "scope:";
 // The Qt floor letting pending events run after each packet, as the program does.
 constexpr char Pass[] = "pass:";
 
@@ -149,6 +151,15 @@ bool turnPointerOn(WId window)
     QThread::msleep(200);
     XSession::xdotool({"key", "Escape"});
     return true;
+}
+
+// Recognition > Scope.
+bool openScope(WId window)
+{
+    menuGuide->window = window;
+    menuGuide->chooseFromMenu(menuGuide->layout.mnuRecognition,
+                              menuGuide->layout.mnuRecognitionScope);
+    return XSession::waitForWindow(QStringLiteral("Scope")).has_value();
 }
 
 // What the program's frame log says of the frames it painted while the packets came, and of
@@ -267,6 +278,8 @@ QString startContender(Contender &c, int firstDisplay)
         arguments << "--record" << recordings.filePath(QString::number(++recordingCount)) << "--osc"
                   << osc;
     }
+    if (program.startsWith(QLatin1String(Scope)))
+        path = program.mid(qstrlen(Scope));
     if (program.startsWith(QLatin1String(Pass))) {
         path = program.mid(qstrlen(Pass));
         arguments << "--pass";
@@ -284,6 +297,8 @@ QString startContender(Contender &c, int firstDisplay)
         return QStringLiteral("no window in 30 s (%1)").arg(vantrel.errorString());
     if (program.startsWith(QLatin1String(Pointer)) && !turnPointerOn(*window))
         return QStringLiteral("the Mouse dialog did not come");
+    if (program.startsWith(QLatin1String(Scope)) && !openScope(*window))
+        return QStringLiteral("the scope did not come");
     for (int i = 0; i < 1000 && !c.line.isDeviceOpen(); ++i)
         QThread::msleep(10);
     return c.line.isDeviceOpen() ? QString() : QStringLiteral("the line was not opened in 10 s");

@@ -25,7 +25,8 @@ QList<GloveSample> samplesIn(const QString &path)
 {
     QString error;
     QList<GloveSample> samples;
-    for (const auto &row : RecordingFormat::readFile(path, &error).value_or(std::vector<RecordingFormat::Row>()))
+    for (const auto &row :
+         RecordingFormat::readFile(path, &error).value_or(std::vector<RecordingFormat::Row>()))
         samples << row.sample;
     return samples;
 }

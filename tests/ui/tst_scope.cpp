@@ -31,8 +31,8 @@ void writeHour(const QString &path)
     QByteArray text = RecordingFormat::header();
     const auto start = std::chrono::system_clock::now();
     for (std::size_t i = 0; i < HourRows; ++i) {
-        RecordingFormat::Row row{i + 1, std::chrono::microseconds(std::int64_t(i * 1e6 / Rate)),
-                                 {}, hourSample(i)};
+        RecordingFormat::Row row{
+            i + 1, std::chrono::microseconds(std::int64_t(i * 1e6 / Rate)), {}, hourSample(i)};
         row.utc = start + row.sinceStart;
         RecordingFormat::appendRow(text, row);
     }
@@ -55,7 +55,8 @@ QList<GloveSample> samplesIn(const QString &path)
 {
     QString error;
     QList<GloveSample> samples;
-    for (const auto &row : RecordingFormat::readFile(path, &error).value_or(std::vector<RecordingFormat::Row>()))
+    for (const auto &row :
+         RecordingFormat::readFile(path, &error).value_or(std::vector<RecordingFormat::Row>()))
         samples << row.sample;
     return samples;
 }
