@@ -7,6 +7,7 @@
 #include <QWheelEvent>
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -160,33 +161,51 @@ double ScopePlot::scaleOf(int trace) const
 
 void ScopePlot::paintEvent(QPaintEvent *)
 {
-    QPainter painter(this);
-    painter.fillRect(rect(), palette().window());
     const QRect area = plotArea();
-    painter.fillRect(area, Qt::white);
-    drawGrid(painter, area);
+    // The grid and its labels change only with the size, the units and the stretch of time
+    // shown, which a live picture keeps as it scrolls: drawn once, copied for each frame.
+    const BackgroundKey key{size(), m_units, std::llround((m_from - m_timeZero) * 1e6),
+                            std::llround((m_to - m_timeZero) * 1e6)};
+    if (key != m_backgroundKey) {
+        m_background = QImage(size(), QImage::Format_RGB32);
+        QPainter background(&m_background);
+        background.fillRect(rect(), palette().window());
+        background.fillRect(area, Qt::white);
+        drawGrid(background, area);
+        m_backgroundKey = key;
+    }
+    QPainter painter(this);
     if (!m_history || m_history->isEmpty()) {
+        painter.drawImage(0, 0, m_background);
         painter.setPen(palette().color(QPalette::PlaceholderText));
         painter.drawText(area, Qt::AlignCenter, QStringLiteral("Waiting for the glove"));
         return;
     }
-    painter.setClipRect(area);
+    if (m_frame.size() != m_background.size())
+        m_frame = QImage(m_background.size(), m_background.format());
+    std::memcpy(m_frame.bits(), m_background.constBits(), std::size_t(m_frame.sizeInBytes()));
     m_history->columnBounds(m_from, m_to, std::size_t(area.width()), m_bounds);
     if (m_unfiltered && m_units == Units::Hand)
         for (int channel = 0; channel < HandPose::Channels; ++channel)
             if (m_shown[std::size_t(channel)]) {
-                QColor faint = channelColour(channel);
-                faint.setAlpha(90);
-                drawTrace(painter, area, traceOf(channel, true), faint);
+                // A third of the colour on white.
+                const QColor colour = channelColour(channel);
+                const auto faint = [](int c) { return 255 - (255 - c) / 3; };
+                drawTrace(area, traceOf(channel, true),
+                          qRgb(faint(colour.red()), faint(colour.green()), faint(colour.blue())));
             }
     for (int channel = 0; channel < Channels; ++channel)
         if (m_shown[std::size_t(channel)])
-            drawTrace(painter, area, traceOf(channel, false), channelColour(channel));
-    painter.setClipping(false);
+            drawTrace(area, traceOf(channel, false), channelColour(channel).rgb());
+    painter.drawImage(0, 0, m_frame);
     drawShapes(painter, QRect(area.left(), area.bottom() + 1, area.width(), ShapeBand));
     if (m_pointerX >= area.left() && m_pointerX <= area.right()) {
         painter.setPen(QPen(QColor(0, 0, 0, 120), 1, Qt::DashLine));
         painter.drawLine(m_pointerX, area.top(), m_pointerX, area.bottom());
+        // Live, the picture moves under a still pointer: what it points at is read again
+        // with each frame.
+        if (!m_explorable)
+            emit pointedAt(secondsAtX(m_pointerX));
     }
 }
 
@@ -229,28 +248,43 @@ void ScopePlot::drawGrid(QPainter &painter, const QRect &area)
     }
 }
 
-void ScopePlot::drawTrace(QPainter &painter, const QRect &area, int trace, const QColor &colour)
+void ScopePlot::drawTrace(const QRect &area, int trace, QRgb colour)
 {
     m_history->fillColumns(trace, m_bounds, m_columns);
     const double scale = scaleOf(trace);
-    // Through each column's first, lowest, highest and last value: the column's whole span,
-    // joined to its neighbours.
-    m_line.clear();
-    const auto flush = [&] {
-        if (!m_line.isEmpty())
-            painter.drawPolyline(m_line);
-        m_line.clear();
+    // Written straight into the frame's pixels: a column at a time, from its lowest to its
+    // highest value, joined to the column before; where columns hold no sample (zoomed in
+    // past the samples), the join is a line across them.
+    auto *bits = reinterpret_cast<QRgb *>(m_frame.bits());
+    const qsizetype stride = m_frame.bytesPerLine() / qsizetype(sizeof(QRgb));
+    const auto rowOf = [&](float value) {
+        return std::clamp(int(std::lround(yOf(value * scale))), area.top(), area.bottom());
     };
-    painter.setPen(QPen(colour, 1));
+    const auto fill = [&](int x, int from, int to) {
+        if (from > to)
+            std::swap(from, to);
+        for (QRgb *pixel = bits + from * stride + x; from <= to; ++from, pixel += stride)
+            *pixel = colour;
+    };
+    int lastX = -1, lastY = 0;
     for (std::size_t c = 0; c < m_columns.size(); ++c) {
         const ReadingHistory::Column &column = m_columns[c];
         if (column.isEmpty())
             continue;
-        const double x = area.left() + double(c) + 0.5;
-        m_line << QPointF(x, yOf(column.first * scale)) << QPointF(x, yOf(column.low * scale))
-               << QPointF(x, yOf(column.high * scale)) << QPointF(x, yOf(column.last * scale));
+        const int x = area.left() + int(c);
+        const int first = rowOf(column.first);
+        if (lastX >= 0) {
+            for (int between = lastX + 1; between < x; ++between) {
+                const int y = lastY + (first - lastY) * (between - lastX) / (x - lastX);
+                fill(between, lastY, y);
+                lastY = y;
+            }
+            fill(x, lastY, first);
+        }
+        fill(x, rowOf(column.low), rowOf(column.high));
+        lastX = x;
+        lastY = rowOf(column.last);
     }
-    flush();
 }
 
 void ScopePlot::drawShapes(QPainter &painter, const QRect &band)

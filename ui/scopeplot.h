@@ -3,6 +3,7 @@
 
 #include "readinghistory.h"
 
+#include <QImage>
 #include <QWidget>
 #include <array>
 #include <vector>
@@ -82,7 +83,7 @@ private:
     int traceOf(int channel, bool unfiltered) const;
     double scaleOf(int trace) const;
     void drawGrid(QPainter &painter, const QRect &area);
-    void drawTrace(QPainter &painter, const QRect &area, int trace, const QColor &colour);
+    void drawTrace(const QRect &area, int trace, QRgb colour);
     void drawShapes(QPainter &painter, const QRect &band);
     // Moves and scales the view by the user's hand, kept within the history.
     void explore(double from, double to);
@@ -101,7 +102,17 @@ private:
     // Kept between frames, so that a frame allocates nothing.
     std::vector<std::size_t> m_bounds;
     std::vector<ReadingHistory::Column> m_columns;
-    QPolygonF m_line;
+    struct BackgroundKey
+    {
+        QSize size;
+        Units units = Units::Raw;
+        long long from = 0;
+        long long to = 0;
+        bool operator==(const BackgroundKey &) const = default;
+    };
+    BackgroundKey m_backgroundKey;
+    QImage m_background;
+    QImage m_frame;
 };
 
 #endif // SCOPEPLOT_H
