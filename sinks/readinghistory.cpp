@@ -15,7 +15,7 @@ constexpr double HandScale = 65535.0;
 
 std::uint16_t handCount(double value)
 {
-    return std::uint16_t(std::lround(std::clamp(value, 0.0, 1.0) * HandScale));
+    return std::uint16_t(std::clamp(value, 0.0, 1.0) * HandScale + 0.5);
 }
 
 } // namespace

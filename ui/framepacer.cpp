@@ -9,7 +9,8 @@
 
 Q_LOGGING_CATEGORY(lcFrames, "vantrel.frames", QtWarningMsg)
 
-FramePacer::FramePacer(QWidget *window) : m_window(window)
+FramePacer::FramePacer(QWidget *window, int mostPerSecond)
+    : m_window(window), m_mostPerSecond(mostPerSecond)
 {
     m_nextFrame.setSingleShot(true);
     m_nextFrame.setTimerType(Qt::PreciseTimer);
@@ -26,7 +27,9 @@ void FramePacer::paintNow()
 qint64 FramePacer::intervalNs() const
 {
     const QScreen *screen = m_window->screen();
-    const qreal rate = screen && screen->refreshRate() >= 1 ? screen->refreshRate() : 60;
+    qreal rate = screen && screen->refreshRate() >= 1 ? screen->refreshRate() : 60;
+    if (m_mostPerSecond > 0)
+        rate = std::min<qreal>(rate, m_mostPerSecond);
     return qint64(1e9 / rate);
 }
 

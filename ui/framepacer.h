@@ -28,7 +28,8 @@ Q_DECLARE_LOGGING_CATEGORY(lcFrames)
 class FramePacer
 {
 public:
-    explicit FramePacer(QWidget *window);
+    // At most `mostPerSecond` frames a second, where the screen refreshes more often.
+    explicit FramePacer(QWidget *window, int mostPerSecond = 0);
 
     // Called with each UpdateRequest of the window: true when it may paint now, false when the
     // request is put off (the window then drops it; its changed areas stay marked).
@@ -53,6 +54,7 @@ private:
     void paintNow();
 
     QWidget *m_window;
+    int m_mostPerSecond = 0;
     QElapsedTimer m_sinceFrame;
     QTimer m_nextFrame;
     int m_frames = 0;

@@ -84,7 +84,9 @@ private:
     QString m_recording;
     bool m_paused = false;
     QString m_folder;
-    FramePacer m_framePacer{this};
+    // A trace that scrolls is smooth at 30 frames a second, and every frame is the whole
+    // plot sent to the screen again: more would cost more than they show.
+    FramePacer m_framePacer{this, 30};
 };
 
 #endif // FRMSCOPE_H

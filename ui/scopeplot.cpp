@@ -80,7 +80,23 @@ void ScopePlot::setView(double from, double to)
 {
     m_from = from;
     m_to = std::max(to, from + 1e-6);
-    update();
+    // A live picture scrolls under a grid that stays: only the traces and the shapes' band
+    // are painted again.
+    if (backgroundKey() == m_backgroundKey)
+        update(changingArea());
+    else
+        update();
+}
+
+ScopePlot::BackgroundKey ScopePlot::backgroundKey() const
+{
+    return {size(), m_units, std::llround((m_from - m_timeZero) * 1e6),
+            std::llround((m_to - m_timeZero) * 1e6)};
+}
+
+QRect ScopePlot::changingArea() const
+{
+    return plotArea().adjusted(0, 0, 0, ShapeBand);
 }
 
 void ScopePlot::setTimeZero(double seconds)
@@ -159,13 +175,12 @@ double ScopePlot::scaleOf(int trace) const
     return m_units == Units::Hand && trace < ReadingHistory::FirstHand ? 1 / 256.0 : 1;
 }
 
-void ScopePlot::paintEvent(QPaintEvent *)
+void ScopePlot::paintEvent(QPaintEvent *event)
 {
     const QRect area = plotArea();
     // The grid and its labels change only with the size, the units and the stretch of time
     // shown, which a live picture keeps as it scrolls: drawn once, copied for each frame.
-    const BackgroundKey key{size(), m_units, std::llround((m_from - m_timeZero) * 1e6),
-                            std::llround((m_to - m_timeZero) * 1e6)};
+    const BackgroundKey key = backgroundKey();
     if (key != m_backgroundKey) {
         m_background = QImage(size(), QImage::Format_RGB32);
         QPainter background(&m_background);
@@ -173,6 +188,7 @@ void ScopePlot::paintEvent(QPaintEvent *)
         background.fillRect(area, Qt::white);
         drawGrid(background, area);
         m_backgroundKey = key;
+        m_frame = QImage();
     }
     QPainter painter(this);
     if (!m_history || m_history->isEmpty()) {
@@ -181,9 +197,23 @@ void ScopePlot::paintEvent(QPaintEvent *)
         painter.drawText(area, Qt::AlignCenter, QStringLiteral("Waiting for the glove"));
         return;
     }
-    if (m_frame.size() != m_background.size())
-        m_frame = QImage(m_background.size(), m_background.format());
-    std::memcpy(m_frame.bits(), m_background.constBits(), std::size_t(m_frame.sizeInBytes()));
+    // The frame is the background with the traces on it: the pixels the last frame's traces
+    // took are given back to the background, a few for each column, not the whole picture.
+    if (m_frame.isNull()) {
+        m_frame = m_background.copy();
+    } else {
+        auto *frame = reinterpret_cast<QRgb *>(m_frame.bits());
+        const auto *background = reinterpret_cast<const QRgb *>(m_background.constBits());
+        const qsizetype stride = m_frame.bytesPerLine() / qsizetype(sizeof(QRgb));
+        for (const DrawnSpan &span : m_drawn)
+            for (qsizetype at = span.from * stride + span.x; at <= span.to * stride + span.x;
+                 at += stride)
+                frame[at] = background[at];
+    }
+    m_drawn.clear();
+    const QRect changing = changingArea();
+    m_rowAtZero = area.top() + area.height() - 1;
+    m_rowsPerUnit = (area.height() - 1) / (m_units == Units::Raw ? 255.0 : 1.0);
     m_history->columnBounds(m_from, m_to, std::size_t(area.width()), m_bounds);
     if (m_unfiltered && m_units == Units::Hand)
         for (int channel = 0; channel < HandPose::Channels; ++channel)
@@ -197,7 +227,10 @@ void ScopePlot::paintEvent(QPaintEvent *)
     for (int channel = 0; channel < Channels; ++channel)
         if (m_shown[std::size_t(channel)])
             drawTrace(area, traceOf(channel, false), channelColour(channel).rgb());
-    painter.drawImage(0, 0, m_frame);
+    if (event->rect() == changing)
+        painter.drawImage(changing.topLeft(), m_frame, changing);
+    else
+        painter.drawImage(0, 0, m_frame);
     drawShapes(painter, QRect(area.left(), area.bottom() + 1, area.width(), ShapeBand));
     if (m_pointerX >= area.left() && m_pointerX <= area.right()) {
         painter.setPen(QPen(QColor(0, 0, 0, 120), 1, Qt::DashLine));
@@ -257,12 +290,14 @@ void ScopePlot::drawTrace(const QRect &area, int trace, QRgb colour)
     // past the samples), the join is a line across them.
     auto *bits = reinterpret_cast<QRgb *>(m_frame.bits());
     const qsizetype stride = m_frame.bytesPerLine() / qsizetype(sizeof(QRgb));
+    const double rowsPerUnit = m_rowsPerUnit * scale;
     const auto rowOf = [&](float value) {
-        return std::clamp(int(std::lround(yOf(value * scale))), area.top(), area.bottom());
+        return std::clamp(int(m_rowAtZero - value * rowsPerUnit + 0.5), area.top(), area.bottom());
     };
     const auto fill = [&](int x, int from, int to) {
         if (from > to)
             std::swap(from, to);
+        m_drawn.push_back({x, from, to});
         for (QRgb *pixel = bits + from * stride + x; from <= to; ++from, pixel += stride)
             *pixel = colour;
     };

@@ -110,9 +110,23 @@ private:
         long long to = 0;
         bool operator==(const BackgroundKey &) const = default;
     };
+    BackgroundKey backgroundKey() const;
+    // What a frame of a live picture paints: the traces and the shapes' band.
+    QRect changingArea() const;
     BackgroundKey m_backgroundKey;
+    // Where a value falls, for the frame being drawn.
+    double m_rowAtZero = 0;
+    double m_rowsPerUnit = 1;
     QImage m_background;
     QImage m_frame;
+    // The pixels of each column the traces of the frame took.
+    struct DrawnSpan
+    {
+        int x;
+        int from;
+        int to;
+    };
+    std::vector<DrawnSpan> m_drawn;
 };
 
 #endif // SCOPEPLOT_H

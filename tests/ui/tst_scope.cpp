@@ -6,8 +6,11 @@
 #include "recordingformat.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QSettings>
+#include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -137,6 +140,24 @@ private slots:
                  qPrintable(m_scope->lblState->text()));
         QCOMPARE(m_scope->picScope->history(), live);
         QVERIFY(!m_scope->isPaused());
+    }
+
+    void settingsComeBackAsSaved()
+    {
+        m_scope->spnSeconds->setValue(25);
+        m_scope->cboUnits->setCurrentIndex(1);
+        m_scope->chkUnfiltered->setChecked(true);
+        m_scope->chkChannel[0]->setChecked(false);
+        QSettings settings(m_folder.filePath(QStringLiteral("scope.ini")), QSettings::IniFormat);
+        m_scope->saveSettings(settings);
+        FrmScope again(m_reading);
+        again.loadSettings(settings);
+        QCOMPARE(again.spnSeconds->value(), 25);
+        QCOMPARE(again.cboUnits->currentIndex(), 1);
+        QVERIFY(again.chkUnfiltered->isChecked());
+        QVERIFY(!again.chkChannel[0]->isChecked() && again.chkChannel[1]->isChecked());
+        QVERIFY(!again.picScope->isChannelShown(0));
+        QCOMPARE(again.picScope->units(), ScopePlot::Units::Hand);
     }
 
 private:
