@@ -3,6 +3,7 @@
 // sample; and the samples shown save as a recording that is a run of what the glove sent.
 #include "frmscope.h"
 #include "handreading.h"
+#include "recordedsamples.h"
 #include "recordingformat.h"
 #include "xsession.h"
 
@@ -19,16 +20,6 @@ constexpr std::uint8_t High = 230;
 QByteArray pose(std::uint8_t thumb)
 {
     return QByteArray::number(thumb) + " 128 128 128 128 128 0 0\n";
-}
-
-QList<GloveSample> samplesIn(const QString &path)
-{
-    QString error;
-    QList<GloveSample> samples;
-    for (const auto &row :
-         RecordingFormat::readFile(path, &error).value_or(std::vector<RecordingFormat::Row>()))
-        samples << row.sample;
-    return samples;
 }
 
 } // namespace

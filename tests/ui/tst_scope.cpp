@@ -3,6 +3,7 @@
 // recording of the same samples, and a damaged file is named by its line and changes nothing.
 #include "frmscope.h"
 #include "handreading.h"
+#include "recordedsamples.h"
 #include "recordingformat.h"
 
 #include <QCheckBox>
@@ -52,16 +53,6 @@ int highestRow(ScopePlot *plot, const QColor &colour, int fromX, int toX)
             if (image.pixelColor(x, y) == colour)
                 return y;
     return -1;
-}
-
-QList<GloveSample> samplesIn(const QString &path)
-{
-    QString error;
-    QList<GloveSample> samples;
-    for (const auto &row :
-         RecordingFormat::readFile(path, &error).value_or(std::vector<RecordingFormat::Row>()))
-        samples << row.sample;
-    return samples;
 }
 
 } // namespace
