@@ -166,9 +166,7 @@ void FrmScope::followLive()
 {
     if (m_paused)
         return;
-    const double newest = m_live.isEmpty() ? 0 : m_live.secondsAt(m_live.size() - 1);
-    picScope->setTimeZero(newest);
-    picScope->setView(newest - spnSeconds->value(), newest);
+    picScope->followNewest(spnSeconds->value());
 }
 
 void FrmScope::cmdPause_Click()
@@ -207,7 +205,6 @@ bool FrmScope::openRecording(const QString &path)
     cmdPause->setText(QStringLiteral("&Live"));
     picScope->setHistory(&*m_held);
     picScope->setExplorable(true);
-    picScope->setTimeZero(0);
     picScope->showAll();
     showState();
     return true;
@@ -353,6 +350,8 @@ bool FrmScope::event(QEvent *event)
     // At most one frame per refresh of the screen, however fast the glove sends.
     if (!m_framePacer.mayPaintNow())
         return true;
+    if (!m_paused)
+        picScope->scrollToNewest();
     const bool handled = QWidget::event(event);
     m_framePacer.framePainted({});
     return handled;

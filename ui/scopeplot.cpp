@@ -73,6 +73,7 @@ QSize ScopePlot::sizeHint() const
 void ScopePlot::setHistory(const ReadingHistory *history)
 {
     m_history = history;
+    m_liveColumn = -1;
     update();
 }
 
@@ -80,28 +81,133 @@ void ScopePlot::setView(double from, double to)
 {
     m_from = from;
     m_to = std::max(to, from + 1e-6);
-    // A live picture scrolls under a grid that stays: only the traces and the shapes' band
-    // are painted again.
-    if (backgroundKey() == m_backgroundKey)
-        update(changingArea());
-    else
-        update();
+    update();
 }
 
 ScopePlot::BackgroundKey ScopePlot::backgroundKey() const
 {
-    return {size(), m_units, std::llround((m_from - m_timeZero) * 1e6),
-            std::llround((m_to - m_timeZero) * 1e6)};
+    // Live, the time grid moves with the traces and is drawn with them.
+    if (isLive())
+        return {size(), m_units, 0, 0, true};
+    return {size(), m_units, std::llround(m_from * 1e6), std::llround(m_to * 1e6), false};
 }
 
-QRect ScopePlot::changingArea() const
+QColor ScopePlot::faintColour(int channel)
 {
-    return plotArea().adjusted(0, 0, 0, ShapeBand);
+    // A third of the colour on white.
+    const QColor colour = channelColour(channel);
+    const auto faint = [](int c) { return 255 - (255 - c) / 3; };
+    return QColor(faint(colour.red()), faint(colour.green()), faint(colour.blue()));
 }
 
-void ScopePlot::setTimeZero(double seconds)
+QColor ScopePlot::gridColour()
 {
-    m_timeZero = seconds;
+    return QColor(225, 225, 225);
+}
+
+bool ScopePlot::isLive() const
+{
+    return !m_explorable && m_history && !m_history->isEmpty();
+}
+
+void ScopePlot::followNewest(double seconds)
+{
+    m_liveSeconds = seconds;
+    // A frame is asked for; what it shows is worked out when it is painted (scrollToNewest).
+    const QRect area = plotArea();
+    update(QRect(area.right(), area.top(), 1, area.height()));
+}
+
+void ScopePlot::scrollToNewest()
+{
+    if (!isLive())
+        return;
+    const QRect area = plotArea();
+    const double width = m_liveSeconds / area.width();
+    const auto column =
+        static_cast<long long>(std::floor(m_history->secondsAt(m_history->size() - 1) / width));
+    m_to = double(column + 1) * width;
+    m_from = m_to - m_liveSeconds;
+    const long long passed = column - m_liveColumn;
+    if (m_liveColumn < 0 || width != m_liveColumnWidth || area != m_liveArea || passed < 0 ||
+        passed >= area.width()) {
+        update();
+    } else {
+        // What is drawn moves along by the columns that passed (in the X server, where it
+        // is); the columns that came, the one that was newest and may have taken samples
+        // since, the shapes' band and the time labels are painted.
+        if (passed > 0)
+            scroll(-int(passed), 0, area);
+        update(QRect(area.right() - int(passed), area.top(), int(passed) + 1, area.height()));
+        update(QRect(0, area.bottom() + 1, this->width(), height() - area.bottom() - 1));
+    }
+    m_liveColumn = column;
+    m_liveColumnWidth = width;
+    m_liveArea = area;
+}
+
+void ScopePlot::paintLive(QPainter &painter, const QRect &dirty)
+{
+    const QRect area = plotArea();
+    painter.drawImage(dirty.topLeft(), m_background, dirty);
+    const double width = (m_to - m_from) / area.width();
+    const QRect inArea = dirty & area;
+    const int left = inArea.left() - area.left();
+    const int right = inArea.right() - area.left();
+    if (!inArea.isEmpty()) {
+        // The time grid of these columns: a line in each column that holds a whole step.
+        const double step = niceStep((m_to - m_from) * 70 / area.width());
+        painter.setPen(gridColour());
+        for (int c = left; c <= right; ++c) {
+            const double begins = m_from + c * width;
+            if (std::ceil(begins / step) * step < begins + width)
+                painter.drawLine(area.left() + c, area.top(), area.left() + c, area.bottom());
+        }
+        // The traces from the sample before these columns, to join them to it.
+        const auto before = m_history->lastAtOrBefore(m_from + left * width);
+        const int first =
+            before ? std::max(-1, int(std::floor((m_history->secondsAt(*before) - m_from) / width)))
+                   : left;
+        drawTraces(painter, std::min(first, left), right);
+    }
+    if (dirty.bottom() > area.bottom()) {
+        drawTimeGrid(painter, area, false);
+        m_history->columnBounds(m_from, m_to, std::size_t(area.width()), m_bounds);
+        drawShapes(painter, QRect(area.left(), area.bottom() + 1, area.width(), ShapeBand));
+        // The picture moves under a still pointer: what it points at is read again with
+        // each frame. (No line marks it here: it would move along with the traces.)
+        if (m_pointerX >= area.left() && m_pointerX <= area.right())
+            emit pointedAt(secondsAtX(m_pointerX));
+    }
+}
+
+// Each column from its lowest to its highest value, joined to the column before; where
+// columns hold no sample (zoomed in past the samples), the join is a line across them.
+void ScopePlot::lineTrace(QPainter &painter, int firstX, int trace, const QColor &colour)
+{
+    m_history->fillColumns(trace, m_bounds, m_columns);
+    const double rowsPerUnit = m_rowsPerUnit * scaleOf(trace);
+    const auto rowOf = [&](float value) { return int(m_rowAtZero - value * rowsPerUnit + 0.5); };
+    painter.setPen(colour);
+    int lastX = 0, lastY = 0;
+    bool joined = false;
+    for (std::size_t c = 0; c < m_columns.size(); ++c) {
+        const ReadingHistory::Column &column = m_columns[c];
+        if (column.isEmpty())
+            continue;
+        const int x = firstX + int(c);
+        int low = rowOf(column.high), high = rowOf(column.low);
+        if (joined && x == lastX + 1) {
+            low = std::min(low, lastY);
+            high = std::max(high, lastY);
+        } else if (joined) {
+            painter.drawLine(lastX, lastY, x, rowOf(column.first));
+        }
+        painter.drawLine(x, low, x, high);
+        joined = true;
+        lastX = x;
+        lastY = rowOf(column.last);
+    }
 }
 
 void ScopePlot::showAll()
@@ -135,6 +241,8 @@ void ScopePlot::setUnfilteredShown(bool shown)
 void ScopePlot::setExplorable(bool explorable)
 {
     m_explorable = explorable;
+    m_liveColumn = -1;
+    update();
 }
 
 QRect ScopePlot::plotArea() const
@@ -186,51 +294,27 @@ void ScopePlot::paintEvent(QPaintEvent *event)
         QPainter background(&m_background);
         background.fillRect(rect(), palette().window());
         background.fillRect(area, Qt::white);
-        drawGrid(background, area);
+        drawValueGrid(background, area);
+        if (!isLive())
+            drawTimeGrid(background, area, true);
         m_backgroundKey = key;
-        m_frame = QImage();
     }
     QPainter painter(this);
+    if (isLive()) {
+        // The columns that came and the rows below the plot: two rectangles, whose bounds
+        // would be the whole width.
+        for (const QRect &dirty : event->region())
+            paintLive(painter, dirty);
+        return;
+    }
     if (!m_history || m_history->isEmpty()) {
         painter.drawImage(0, 0, m_background);
         painter.setPen(palette().color(QPalette::PlaceholderText));
         painter.drawText(area, Qt::AlignCenter, QStringLiteral("Waiting for the glove"));
         return;
     }
-    // The frame is the background with the traces on it: the pixels the last frame's traces
-    // took are given back to the background, a few for each column, not the whole picture.
-    if (m_frame.isNull()) {
-        m_frame = m_background.copy();
-    } else {
-        auto *frame = reinterpret_cast<QRgb *>(m_frame.bits());
-        const auto *background = reinterpret_cast<const QRgb *>(m_background.constBits());
-        const qsizetype stride = m_frame.bytesPerLine() / qsizetype(sizeof(QRgb));
-        for (const DrawnSpan &span : m_drawn)
-            for (qsizetype at = span.from * stride + span.x; at <= span.to * stride + span.x;
-                 at += stride)
-                frame[at] = background[at];
-    }
-    m_drawn.clear();
-    const QRect changing = changingArea();
-    m_rowAtZero = area.top() + area.height() - 1;
-    m_rowsPerUnit = (area.height() - 1) / (m_units == Units::Raw ? 255.0 : 1.0);
-    m_history->columnBounds(m_from, m_to, std::size_t(area.width()), m_bounds);
-    if (m_unfiltered && m_units == Units::Hand)
-        for (int channel = 0; channel < HandPose::Channels; ++channel)
-            if (m_shown[std::size_t(channel)]) {
-                // A third of the colour on white.
-                const QColor colour = channelColour(channel);
-                const auto faint = [](int c) { return 255 - (255 - c) / 3; };
-                drawTrace(area, traceOf(channel, true),
-                          qRgb(faint(colour.red()), faint(colour.green()), faint(colour.blue())));
-            }
-    for (int channel = 0; channel < Channels; ++channel)
-        if (m_shown[std::size_t(channel)])
-            drawTrace(area, traceOf(channel, false), channelColour(channel).rgb());
-    if (event->rect() == changing)
-        painter.drawImage(changing.topLeft(), m_frame, changing);
-    else
-        painter.drawImage(0, 0, m_frame);
+    painter.drawImage(0, 0, m_background);
+    drawTraces(painter, 0, area.width() - 1);
     drawShapes(painter, QRect(area.left(), area.bottom() + 1, area.width(), ShapeBand));
     if (m_pointerX >= area.left() && m_pointerX <= area.right()) {
         painter.setPen(QPen(QColor(0, 0, 0, 120), 1, Qt::DashLine));
@@ -242,9 +326,9 @@ void ScopePlot::paintEvent(QPaintEvent *event)
     }
 }
 
-void ScopePlot::drawGrid(QPainter &painter, const QRect &area)
+void ScopePlot::drawValueGrid(QPainter &painter, const QRect &area)
 {
-    const QColor grid(225, 225, 225);
+    const QColor grid = gridColour();
     painter.setPen(palette().color(QPalette::WindowText));
     const QFontMetrics metrics(font());
     // The value axis: quarters of the range.
@@ -267,59 +351,47 @@ void ScopePlot::drawGrid(QPainter &painter, const QRect &area)
             painter.drawLine(area.left(), y, area.right(), y);
         }
     }
-    // The time axis: a line at least every 70 pixels apart.
+}
+
+void ScopePlot::drawTimeGrid(QPainter &painter, const QRect &area, bool lines)
+{
+    const QColor grid = gridColour();
+    const QFontMetrics metrics(font());
+    // A line at least every 70 pixels apart.
     const double step = niceStep((m_to - m_from) * 70 / area.width());
     const int labelTop = area.bottom() + ShapeBand + 2;
-    for (double t = std::ceil((m_from - m_timeZero) / step) * step; t + m_timeZero <= m_to;
-         t += step) {
-        const int x = xOf(t + m_timeZero);
+    for (double t = std::ceil(m_from / step) * step; t <= m_to; t += step) {
+        const int x = xOf(t);
         painter.setPen(grid);
-        painter.drawLine(x, area.top(), x, area.bottom());
+        if (lines)
+            painter.drawLine(x, area.top(), x, area.bottom());
         painter.setPen(palette().color(QPalette::WindowText));
         painter.drawText(QRect(x - 40, labelTop, 80, metrics.height()), Qt::AlignHCenter,
                          secondsText(t, step));
     }
 }
 
-void ScopePlot::drawTrace(const QRect &area, int trace, QRgb colour)
+void ScopePlot::drawTraces(QPainter &painter, int first, int last)
 {
-    m_history->fillColumns(trace, m_bounds, m_columns);
-    const double scale = scaleOf(trace);
-    // Written straight into the frame's pixels: a column at a time, from its lowest to its
-    // highest value, joined to the column before; where columns hold no sample (zoomed in
-    // past the samples), the join is a line across them.
-    auto *bits = reinterpret_cast<QRgb *>(m_frame.bits());
-    const qsizetype stride = m_frame.bytesPerLine() / qsizetype(sizeof(QRgb));
-    const double rowsPerUnit = m_rowsPerUnit * scale;
-    const auto rowOf = [&](float value) {
-        return std::clamp(int(m_rowAtZero - value * rowsPerUnit + 0.5), area.top(), area.bottom());
-    };
-    const auto fill = [&](int x, int from, int to) {
-        if (from > to)
-            std::swap(from, to);
-        m_drawn.push_back({x, from, to});
-        for (QRgb *pixel = bits + from * stride + x; from <= to; ++from, pixel += stride)
-            *pixel = colour;
-    };
-    int lastX = -1, lastY = 0;
-    for (std::size_t c = 0; c < m_columns.size(); ++c) {
-        const ReadingHistory::Column &column = m_columns[c];
-        if (column.isEmpty())
-            continue;
-        const int x = area.left() + int(c);
-        const int first = rowOf(column.first);
-        if (lastX >= 0) {
-            for (int between = lastX + 1; between < x; ++between) {
-                const int y = lastY + (first - lastY) * (between - lastX) / (x - lastX);
-                fill(between, lastY, y);
-                lastY = y;
-            }
-            fill(x, lastY, first);
-        }
-        fill(x, rowOf(column.low), rowOf(column.high));
-        lastX = x;
-        lastY = rowOf(column.last);
-    }
+    const QRect area = plotArea();
+    const double width = (m_to - m_from) / area.width();
+    m_history->columnBounds(m_from + first * width, m_from + (last + 1) * width,
+                            std::size_t(last - first + 1), m_bounds);
+    m_rowAtZero = area.top() + area.height() - 1;
+    m_rowsPerUnit = (area.height() - 1) / (m_units == Units::Raw ? 255.0 : 1.0);
+    // The join to a sample left of the area stops at its edge.
+    painter.save();
+    painter.setClipRect(area, Qt::IntersectClip);
+    if (m_unfiltered && m_units == Units::Hand)
+        for (int channel = 0; channel < HandPose::Channels; ++channel)
+            if (m_shown[std::size_t(channel)])
+                lineTrace(painter, area.left() + first, traceOf(channel, true),
+                          faintColour(channel));
+    for (int channel = 0; channel < Channels; ++channel)
+        if (m_shown[std::size_t(channel)])
+            lineTrace(painter, area.left() + first, traceOf(channel, false),
+                      channelColour(channel));
+    painter.restore();
 }
 
 void ScopePlot::drawShapes(QPainter &painter, const QRect &band)
@@ -358,7 +430,7 @@ QString ScopePlot::readingAt(double seconds) const
     if (!at)
         return QString();
     const std::size_t i = *at;
-    QStringList parts{QStringLiteral("%1 s").arg(m_history->secondsAt(i) - m_timeZero, 0, 'f', 3)};
+    QStringList parts{QStringLiteral("%1 s").arg(m_history->secondsAt(i), 0, 'f', 3)};
     for (int channel = 0; channel < Channels; ++channel) {
         if (!m_shown[std::size_t(channel)])
             continue;

@@ -32,10 +32,12 @@ public:
 
     void setHistory(const ReadingHistory *history);
     const ReadingHistory *history() const { return m_history; }
-    // The seconds of the history's clock shown, and where the time axis reads 0 (the newest
-    // sample, for a live glove: the axis then reads seconds ago).
+    // The seconds of the history's clock shown; the time axis reads them.
     void setView(double from, double to);
-    void setTimeZero(double seconds);
+    // Live: the last `seconds` up to the newest sample, on the history's own clock. Asks for a
+    // frame; scrollToNewest, just before the frame is painted, moves the picture along.
+    void followNewest(double seconds);
+    void scrollToNewest();
     double viewFrom() const { return m_from; }
     double viewTo() const { return m_to; }
     // Shows the whole history.
@@ -82,8 +84,18 @@ private:
     // The trace a channel is drawn from, in the units shown, and its scale to them.
     int traceOf(int channel, bool unfiltered) const;
     double scaleOf(int trace) const;
-    void drawGrid(QPainter &painter, const QRect &area);
-    void drawTrace(const QRect &area, int trace, QRgb colour);
+    bool isLive() const;
+    static QColor gridColour();
+    static QColor faintColour(int channel);
+    void drawValueGrid(QPainter &painter, const QRect &area);
+    // The time axis's labels, and its lines across the area where asked.
+    void drawTimeGrid(QPainter &painter, const QRect &area, bool lines);
+    // Live, only what changed is painted: the columns that came into view, the shapes' band
+    // and the time labels; the rest was moved along.
+    void paintLive(QPainter &painter, const QRect &dirty);
+    void lineTrace(QPainter &painter, int firstX, int trace, const QColor &colour);
+    // The traces of columns first to last (0 at the area's left).
+    void drawTraces(QPainter &painter, int first, int last);
     void drawShapes(QPainter &painter, const QRect &band);
     // Moves and scales the view by the user's hand, kept within the history.
     void explore(double from, double to);
@@ -92,7 +104,6 @@ private:
     const ReadingHistory *m_history = nullptr;
     double m_from = -10;
     double m_to = 0;
-    double m_timeZero = 0;
     Units m_units = Units::Raw;
     std::array<bool, Channels> m_shown{true, true, true, true, true, true, true, true};
     bool m_unfiltered = false;
@@ -108,25 +119,20 @@ private:
         Units units = Units::Raw;
         long long from = 0;
         long long to = 0;
+        bool live = false;
         bool operator==(const BackgroundKey &) const = default;
     };
     BackgroundKey backgroundKey() const;
-    // What a frame of a live picture paints: the traces and the shapes' band.
-    QRect changingArea() const;
     BackgroundKey m_backgroundKey;
     // Where a value falls, for the frame being drawn.
     double m_rowAtZero = 0;
     double m_rowsPerUnit = 1;
     QImage m_background;
-    QImage m_frame;
-    // The pixels of each column the traces of the frame took.
-    struct DrawnSpan
-    {
-        int x;
-        int from;
-        int to;
-    };
-    std::vector<DrawnSpan> m_drawn;
+    // The live picture: its seconds, and the newest column drawn, its width and the area.
+    double m_liveSeconds = 10;
+    long long m_liveColumn = -1;
+    double m_liveColumnWidth = 0;
+    QRect m_liveArea;
 };
 
 #endif // SCOPEPLOT_H

@@ -67,23 +67,27 @@ private slots:
             return false;
         };
 
+        // Low before the step, high after it, the step where it was made (to a few tenths of a
+        // second of the glove's and the screen's delay).
+        const auto showsStep = [&](const QImage &image, double stepAgo) {
+            return thumbNear(image, stepAgo + 0.4, Low) && !thumbNear(image, stepAgo + 0.4, High) &&
+                   thumbNear(image, stepAgo - 0.3, High) && !thumbNear(image, stepAgo - 0.3, Low);
+        };
+
         QTest::qWait(1500);
         glove.process.write(pose(High));
         QElapsedTimer sinceStep;
         sinceStep.start();
         QTest::qWait(1000);
+        const QRect whole(QPoint(), layout.size());
+        // Live, then paused.
+        QVERIFY(showsStep(grab(*scope, whole), double(sinceStep.elapsed()) / 1000));
         xdotool({"windowfocus", "--sync", QString::number(*scope)});
         xdotool({"key", "space"});
         const double stepAgo = double(sinceStep.elapsed()) / 1000;
         QTest::qWait(300);
-        const QRect whole(QPoint(), layout.size());
         const QImage paused = grab(*scope, whole);
-        // Low before the step, high after it, the step where it was made (to a few tenths of a
-        // second of the glove's and the screen's delay).
-        QVERIFY(thumbNear(paused, stepAgo + 0.4, Low));
-        QVERIFY(!thumbNear(paused, stepAgo + 0.4, High));
-        QVERIFY(thumbNear(paused, stepAgo - 0.3, High));
-        QVERIFY(!thumbNear(paused, stepAgo - 0.3, Low));
+        QVERIFY(showsStep(paused, stepAgo));
 
         // Held: the glove moves on, the picture does not.
         glove.process.write(pose(Low));
