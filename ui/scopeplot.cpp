@@ -122,27 +122,34 @@ void ScopePlot::scrollToNewest()
 {
     if (!isLive())
         return;
-    const QRect area = plotArea();
-    const double width = m_liveSeconds / area.width();
-    const auto column =
-        static_cast<long long>(std::floor(m_history->secondsAt(m_history->size() - 1) / width));
-    m_to = double(column + 1) * width;
-    m_from = m_to - m_liveSeconds;
-    const long long passed = column - m_liveColumn;
-    if (m_liveColumn < 0 || width != m_liveColumnWidth || area != m_liveArea || passed < 0 ||
+    const long long before = m_liveColumn;
+    const double beforeWidth = m_liveColumnWidth;
+    const QRect beforeArea = m_liveArea;
+    placeLiveView();
+    const QRect area = m_liveArea;
+    const long long passed = m_liveColumn - before;
+    if (before < 0 || m_liveColumnWidth != beforeWidth || area != beforeArea || passed < 0 ||
         passed >= area.width()) {
         update();
-    } else {
-        // What is drawn moves along by the columns that passed (in the X server, where it
-        // is); the columns that came, the one that was newest and may have taken samples
-        // since, the shapes' band and the time labels are painted.
-        if (passed > 0)
-            scroll(-int(passed), 0, area);
-        update(QRect(area.right() - int(passed), area.top(), int(passed) + 1, area.height()));
-        update(QRect(0, area.bottom() + 1, this->width(), height() - area.bottom() - 1));
+        return;
     }
-    m_liveColumn = column;
-    m_liveColumnWidth = width;
+    // What is drawn moves along by the columns that passed (in the X server, where it is);
+    // the columns that came, the one that was newest and may have taken samples since, the
+    // shapes' band and the time labels are painted.
+    if (passed > 0)
+        scroll(-int(passed), 0, area);
+    update(QRect(area.right() - int(passed), area.top(), int(passed) + 1, area.height()));
+    update(QRect(0, area.bottom() + 1, width(), height() - area.bottom() - 1));
+}
+
+void ScopePlot::placeLiveView()
+{
+    const QRect area = plotArea();
+    m_liveColumnWidth = m_liveSeconds / area.width();
+    m_liveColumn = static_cast<long long>(
+        std::floor(m_history->secondsAt(m_history->size() - 1) / m_liveColumnWidth));
+    m_to = double(m_liveColumn + 1) * m_liveColumnWidth;
+    m_from = m_to - m_liveSeconds;
     m_liveArea = area;
 }
 
@@ -155,12 +162,17 @@ void ScopePlot::paintLive(QPainter &painter, const QRect &dirty)
     const int left = inArea.left() - area.left();
     const int right = inArea.right() - area.left();
     if (!inArea.isEmpty()) {
-        // The time grid of these columns: a line in each column that holds a whole step.
+        // The time grid of these columns: a line in each column that holds a whole step. The
+        // columns are counted from the history's start, so that a step on the edge between two
+        // falls in the same one in every frame.
         const double step = niceStep((m_to - m_from) * 70 / area.width());
+        const long long leftmost = m_liveColumn - (area.width() - 1);
         painter.setPen(gridColour());
         for (int c = left; c <= right; ++c) {
-            const double begins = m_from + c * width;
-            if (std::ceil(begins / step) * step < begins + width)
+            const long long column = leftmost + c;
+            const double begins = double(column) * m_liveColumnWidth;
+            const double ends = double(column + 1) * m_liveColumnWidth;
+            if (std::ceil(begins / step - 1e-9) * step < ends - 1e-9)
                 painter.drawLine(area.left() + c, area.top(), area.left() + c, area.bottom());
         }
         // The traces from the sample before these columns, to join them to it.
@@ -303,6 +315,8 @@ void ScopePlot::paintEvent(QPaintEvent *event)
     if (isLive()) {
         // The columns that came and the rows below the plot: two rectangles, whose bounds
         // would be the whole width.
+        if (m_liveColumn < 0)
+            placeLiveView();
         for (const QRect &dirty : event->region())
             paintLive(painter, dirty);
         return;

@@ -85,6 +85,8 @@ private:
     int traceOf(int channel, bool unfiltered) const;
     double scaleOf(int trace) const;
     bool isLive() const;
+    // Live: the newest column, its width, and the time shown ending with it.
+    void placeLiveView();
     static QColor gridColour();
     static QColor faintColour(int channel);
     void drawValueGrid(QPainter &painter, const QRect &area);
