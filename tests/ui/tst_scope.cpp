@@ -1,8 +1,10 @@
 // The scope with recordings, on the offscreen platform: an hour-long recording with one spike
 // in it shows the spike at full height zoomed out and zoomed in, what is shown saves as a
 // recording of the same samples, and a damaged file is named by its line and changes nothing.
+#include "calibration.h"
 #include "frmscope.h"
 #include "handreading.h"
+#include "handshapes.h"
 #include "recordedsamples.h"
 #include "recordingformat.h"
 
@@ -131,6 +133,46 @@ private slots:
                  qPrintable(m_scope->lblState->text()));
         QCOMPARE(m_scope->picScope->history(), live);
         QVERIFY(!m_scope->isPaused());
+    }
+
+    // A calibrated glove, live, in the hand's units: an open hand, then a fist held; the
+    // thumb's trace stands at 0 and then at 1, and the band names the shapes where they were
+    // held.
+    void liveHandShowsCalibratedValuesAndShapes()
+    {
+        HandShapes shapes = HandShapes::defaults();
+        shapes.recognise = true;
+        m_reading.setHandShapes(shapes);
+        Calibration calibration;
+        for (auto &finger : calibration.fingers)
+            finger = FingerRange{40, 200};
+        m_reading.setCalibration(calibration);
+        connect(&m_reading, &HandReading::sampleTaken, m_scope.get(), &FrmScope::takeReading);
+        m_scope->cboUnits->setCurrentIndex(1);
+        for (int channel = 1; channel < ScopePlot::Channels; ++channel)
+            m_scope->chkChannel[std::size_t(channel)]->setChecked(false);
+        const auto start = HandReading::Clock::now();
+        const auto hand = [](std::uint8_t bend) {
+            return GloveSample{bend, bend, bend, bend, 128, 128, 0, 0};
+        };
+        for (int i = 0; i < 2 * 213; ++i)
+            m_reading.takeSampleAt(hand(i < 213 ? 40 : 200),
+                                   start + std::chrono::microseconds(i * 4695));
+        ScopePlot *plot = m_scope->picScope;
+        QTRY_VERIFY(plot->viewTo() > 1.9);
+        const QColor thumb = ScopePlot::channelColour(0);
+        const int openX = plot->xOf(0.5), fistX = plot->xOf(1.5);
+        QCOMPARE(highestRow(plot, thumb, openX, openX), int(std::lround(plot->yOf(0))));
+        QCOMPARE(highestRow(plot, thumb, fistX, fistX), int(std::lround(plot->yOf(1))));
+        QVERIFY(plot->readingAt(0.5).endsWith(QStringLiteral("Open hand")));
+        QVERIFY(plot->readingAt(1.5).endsWith(QStringLiteral("Fist")));
+        // The band under the plot: a colour of its own under each shape, the two apart.
+        const QImage image = plot->grab().toImage();
+        const int bandY = plot->plotArea().bottom() + 9;
+        const QColor window = plot->palette().window().color();
+        QVERIFY(image.pixelColor(openX, bandY) != window);
+        QVERIFY(image.pixelColor(fistX, bandY) != window);
+        QVERIFY(image.pixelColor(openX, bandY) != image.pixelColor(fistX, bandY));
     }
 
     void settingsComeBackAsSaved()
