@@ -57,7 +57,6 @@ public:
 
     std::size_t size() const { return m_size; }
     bool isEmpty() const { return m_size == 0; }
-    std::size_t capacity() const { return m_capacity; }
 
     // Sample i, the oldest being 0: its time in seconds since the history began, and what it
     // read.

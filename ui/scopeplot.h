@@ -49,7 +49,6 @@ public:
     bool isChannelShown(int channel) const { return m_shown[std::size_t(channel)]; }
     // With the hand's channels, each also as it was before the filter, fainter.
     void setUnfilteredShown(bool shown);
-    bool isUnfilteredShown() const { return m_unfiltered; }
     void setExplorable(bool explorable);
 
     // The time and every shown channel's value at that instant, as words.
