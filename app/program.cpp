@@ -6,6 +6,7 @@
 #include "frmdatalog.h"
 #include "frmflex.h"
 #include "frmgestures.h"
+#include "frmmidi.h"
 #include "frmmouse.h"
 #include "frmscope.h"
 #include "frmusercal.h"
@@ -31,6 +32,7 @@ void Program::road()
     connect(&m_link, &GloveLink::sampleRead, &m_reading, &HandReading::takeSample);
     connect(&m_reading, &HandReading::sampleTaken, &m_sinks, &SampleSinks::take);
     connect(&m_reading, &HandReading::sampleTaken, &m_pointer, &GlovePointer::take);
+    connect(&m_reading, &HandReading::sampleTaken, &m_midi, &MidiOutput::take);
     connect(&m_reading, &HandReading::sampleTaken, m_mainWindow.get(), &FrmFlex::showReading);
     connect(&m_reading, &HandReading::sampleTaken, this, [this](const GloveReading &reading) {
         if (m_userCalibration)
@@ -46,6 +48,7 @@ void Program::road()
         m_reading.forgetHandShape();
         m_mainWindow->showHandShape(QString());
         m_pointer.stop();
+        m_midi.stop();
     });
 
     // What the line does, where nothing moves: said beside the version text.
@@ -61,6 +64,12 @@ void Program::road()
         m_mainWindow->showPointerState(m_pointer.isOn(), m_pointer.isPaused());
         if (m_mouse)
             m_mouse->showState();
+    });
+    connect(&m_midi, &MidiOutput::stateChanged, this, [this] {
+        if (m_midiDialog)
+            m_midiDialog->showState();
+        if (!m_midi.problem().isEmpty())
+            m_mainWindow->sayInStatusBar(QStringLiteral("MIDI: %1").arg(m_midi.problem()));
     });
 }
 
@@ -87,6 +96,8 @@ void Program::answerMainWindow()
             [this] { dataLogging()->begin(); });
     connect(m_mainWindow.get(), &FrmFlex::mnuRecognitionScope_Click, this,
             [this] { scope()->begin(); });
+    connect(m_mainWindow.get(), &FrmFlex::mnuOptionsMidi_Click, this,
+            [this] { midiDialog()->begin(); });
 
     connect(m_portSettings.get(), &FrmComPort::portChosen, &m_link, &GloveLink::open);
     connect(m_portSettings.get(), &FrmComPort::dismissed, m_mainWindow.get(),
@@ -127,6 +138,8 @@ void Program::Form_Load()
 void Program::runExitSequence()
 {
     m_pointer.setOn(false);
+    // No note is left sounding.
+    m_midi.setOn(false);
     m_link.close();
     // The recordings are completed first, whatever way the process ends.
     EndProcess(m_sinks.finish() ? 0 : 1);
@@ -188,6 +201,19 @@ FrmScope *Program::scope()
     return m_scope.get();
 }
 
+FrmMidi *Program::midiDialog()
+{
+    if (!m_midiDialog) {
+        m_midiDialog = std::make_unique<FrmMidi>(m_midi, m_reading);
+        connect(m_midiDialog.get(), &FrmMidi::midiRequested, &m_midi, &MidiOutput::setOn);
+        connect(m_midiDialog.get(), &FrmMidi::destinationChosen, &m_midi,
+                &MidiOutput::setDestination);
+        connect(m_midiDialog.get(), &FrmMidi::rowsChosen, &m_midi, &MidiOutput::setRows);
+        connect(m_midiDialog.get(), &FrmMidi::soloChosen, &m_midi, &MidiOutput::setSoloRow);
+    }
+    return m_midiDialog.get();
+}
+
 FrmDataLog *Program::dataLogging()
 {
     if (!m_dataLogging) {
@@ -205,14 +231,16 @@ FrmDataLog *Program::dataLogging()
     return m_dataLogging.get();
 }
 
-// File > Save: the calibration in effect and the filter's state for the glove on the line; the
-// hand shapes, the pointer's settings, where logging goes and the scope's settings for all.
+// File > Save: the calibration in effect, the filter's state and the MIDI table for the glove on
+// the line; the hand shapes, the pointer's settings, where logging goes and the scope's settings
+// for all.
 void Program::save()
 {
     const GloveSettings saving{m_reading.calibration(), m_reading.filtering()};
     const auto settings = CalibrationStore::userSettings();
     m_pointer.saveSettings(*settings);
     m_sinks.saveSettings(*settings);
+    m_midi.saveSettings(*settings, m_glove);
     if (m_scope)
         m_scope->saveSettings(*settings);
     QString error;
@@ -249,6 +277,8 @@ void Program::applySavedGloveSettings()
         m_reading.setCalibration(saved ? saved->calibration : Calibration());
     if (saved)
         m_reading.setFiltering(saved->filter);
+    if (settings)
+        m_midi.loadSettings(*settings, key);
     m_mainWindow->showCalibrationState(m_reading.calibration());
 }
 

@@ -4,6 +4,7 @@
 #include "glovelink.h"
 #include "glovepointer.h"
 #include "handreading.h"
+#include "midioutput.h"
 #include "samplesinks.h"
 
 #include <QObject>
@@ -14,6 +15,7 @@ class FrmComPort;
 class FrmDataLog;
 class FrmFlex;
 class FrmGestures;
+class FrmMidi;
 class FrmMouse;
 class FrmScope;
 class FrmUserCal;
@@ -48,11 +50,13 @@ public:
     GloveLink &link() { return m_link; }
     HandReading &reading() { return m_reading; }
     GlovePointer &pointer() { return m_pointer; }
+    MidiOutput &midi() { return m_midi; }
     FrmFlex *mainWindow() { return m_mainWindow.get(); }
     FrmComPort *portSettings() { return m_portSettings.get(); }
     FrmAbout *aboutBox();
     FrmMouse *mouse();
     FrmScope *scope();
+    FrmMidi *midiDialog();
 
 private:
     void road();
@@ -69,6 +73,7 @@ private:
     HandReading m_reading;
     SampleSinks m_sinks;
     GlovePointer m_pointer{PointerDevice::open};
+    MidiOutput m_midi{MidiPort::open};
     // Made once the program is known to start: a start that fails makes no window.
     std::unique_ptr<FrmFlex> m_mainWindow;
     std::unique_ptr<FrmComPort> m_portSettings;
@@ -78,6 +83,7 @@ private:
     std::unique_ptr<FrmGestures> m_gestures;
     std::unique_ptr<FrmDataLog> m_dataLogging;
     std::unique_ptr<FrmScope> m_scope;
+    std::unique_ptr<FrmMidi> m_midiDialog;
     // The glove whose saved settings are in effect, and how a person knows it.
     QString m_glove;
     QString m_gloveLabel;

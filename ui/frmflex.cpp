@@ -301,6 +301,8 @@ void FrmFlex::createMenus()
         mnuOptionsFilter->setChecked(!mnuOptionsFilter->isChecked());
         mnuOptionsFilter_Click();
     });
+    mnuOptionsMidi = addEntry(mnuOptions, "mnuOptionsMidi", QStringLiteral("&MIDI..."));
+    connect(mnuOptionsMidi, &QAction::triggered, this, &FrmFlex::mnuOptionsMidi_Click);
 
     mnuAbout = addMenu("mnuAbout", QStringLiteral("About"));
     mnuAboutVantrel = addEntry(mnuAbout, "mnuAboutVantrel", QStringLiteral("About &Vantrel"));

@@ -108,6 +108,7 @@ public:
     QAction *mnuOptionsFFeedback = nullptr;
     QAction *mnuOptionsComPort = nullptr;
     QAction *mnuOptionsFilter = nullptr;
+    QAction *mnuOptionsMidi = nullptr;
     QMenu *mnuAbout = nullptr;
     QAction *mnuAboutVantrel = nullptr;
 
@@ -131,6 +132,7 @@ signals:
     void mnuRecognitionGestures_Click();
     void mnuRecognitionDataLog_Click();
     void mnuRecognitionScope_Click();
+    void mnuOptionsMidi_Click();
     void filterRequested(bool on);
 
 private:

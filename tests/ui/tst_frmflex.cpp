@@ -280,11 +280,11 @@ private slots:
         QCOMPARE(titles, (QStringList{"File", "Calibration", "Recognition", "Options", "About"}));
         QCOMPARE(entryTexts(f->mnuFile), (QStringList{"S&ave", "E&xit"}));
         QCOMPARE(entryTexts(f->mnuCalibration), (QStringList{"User Cal", "&Mouse", "J&oystick"}));
-        // The specification's entries first; the scope's comes after them.
+        // The specification's entries first; the scope's and MIDI's come after them.
         QCOMPARE(entryTexts(f->mnuRecognition),
                  (QStringList{"Set Gestures", "Data Logging", "S&cope"}));
         QCOMPARE(entryTexts(f->mnuOptions),
-                 (QStringList{"Force &Feedback", "Com &Port", "Filter On/Off"}));
+                 (QStringList{"Force &Feedback", "Com &Port", "Filter On/Off", "&MIDI..."}));
         QCOMPARE(entryTexts(f->mnuAbout), QStringList{"About &Vantrel"});
 
         QCOMPARE(f->mnuFileSave->shortcut(), QKeySequence(QStringLiteral("Ctrl+S")));

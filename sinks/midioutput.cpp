@@ -1,0 +1,177 @@
+#include "midioutput.h"
+
+#include <QSettings>
+#include <cstdio>
+
+namespace {
+
+QString group(const QString &glove)
+{
+    return QStringLiteral("Midi/") + glove;
+}
+
+} // namespace
+
+MidiOutput::MidiOutput(PortOpener openPort, QObject *parent)
+    : QObject(parent), m_openPort(std::move(openPort))
+{
+    m_silence.setSingleShot(true);
+    m_silence.setInterval(Silence);
+    connect(&m_silence, &QTimer::timeout, this, &MidiOutput::stop);
+    m_recheck.setInterval(Recheck);
+    connect(&m_recheck, &QTimer::timeout, this, [this] {
+        if (!m_port || m_destination.isEmpty())
+            return;
+        if (m_port->destinationPresent())
+            setProblem(QString());
+        else
+            setProblem(
+                QStringLiteral("%1 is gone; MIDI goes on when it is back.").arg(m_destination));
+    });
+}
+
+MidiOutput::~MidiOutput()
+{
+    setOn(false);
+}
+
+MidiPort *MidiOutput::port()
+{
+    if (!m_opened) {
+        m_opened = true;
+        m_port = m_openPort(&m_unavailable);
+    }
+    return m_port.get();
+}
+
+bool MidiOutput::available(QString *why)
+{
+    if (port())
+        return true;
+    *why = m_unavailable;
+    return false;
+}
+
+bool MidiOutput::hasOwnPort()
+{
+    return port() && m_port->hasOwnPort();
+}
+
+QList<QString> MidiOutput::destinations()
+{
+    return port() ? m_port->destinations() : QList<QString>();
+}
+
+void MidiOutput::setOn(bool on)
+{
+    if (on == m_on || (on && !port()))
+        return;
+    if (!on) {
+        m_mapping.release(m_pending);
+        send();
+        m_silence.stop();
+        m_recheck.stop();
+    }
+    m_on = on;
+    if (on) {
+        connectDestination();
+        m_recheck.start();
+    }
+    emit stateChanged();
+}
+
+void MidiOutput::setDestination(const QString &name)
+{
+    if (name == m_destination)
+        return;
+    // The notes on end where they began.
+    m_mapping.release(m_pending);
+    send();
+    m_destination = name;
+    if (m_on)
+        connectDestination();
+}
+
+void MidiOutput::connectDestination()
+{
+    QString why;
+    if (!m_port->setDestination(m_destination, &why))
+        setProblem(why);
+    else if (!m_port->hasOwnPort() && m_destination.isEmpty())
+        setProblem(QStringLiteral("Choose where MIDI goes: Windows has no port other programs "
+                                  "can connect to."));
+    else
+        setProblem(QString());
+}
+
+void MidiOutput::setRows(const QList<MidiRow> &rows)
+{
+    if (rows == m_mapping.rows())
+        return;
+    m_mapping.setRows(rows, m_pending);
+    send();
+}
+
+void MidiOutput::setSoloRow(int row)
+{
+    m_mapping.setSoloRow(row, m_pending);
+    send();
+}
+
+void MidiOutput::take(const GloveReading &reading)
+{
+    if (!m_on)
+        return;
+    m_mapping.take(reading, m_pending);
+    send();
+    m_silence.start();
+}
+
+void MidiOutput::stop()
+{
+    m_mapping.release(m_pending);
+    send();
+}
+
+void MidiOutput::send()
+{
+    if (m_pending.empty())
+        return;
+    QString why;
+    if (m_port && !m_port->send(m_pending, &why))
+        setProblem(why);
+    m_pending.clear();
+}
+
+void MidiOutput::setProblem(const QString &problem)
+{
+    if (problem == m_problem)
+        return;
+    m_problem = problem;
+    emit stateChanged();
+}
+
+void MidiOutput::loadSettings(QSettings &settings, const QString &glove)
+{
+    settings.beginGroup(group(glove));
+    const bool saved = !settings.childKeys().isEmpty() || !settings.childGroups().isEmpty();
+    QString problem;
+    const auto rows = saved ? MidiMapping::load(settings, &problem) : std::nullopt;
+    const QString destination = settings.value(QStringLiteral("Output")).toString();
+    settings.endGroup();
+    if (!problem.isEmpty())
+        std::fprintf(stderr, "Vantrel: %s\n", qPrintable(problem));
+    setRows(rows ? *rows : MidiMapping::defaults());
+    setDestination(rows ? destination : QString());
+}
+
+void MidiOutput::saveSettings(QSettings &settings, const QString &glove) const
+{
+    settings.remove(group(glove));
+    if (m_mapping.rows() == MidiMapping::defaults() && m_destination.isEmpty())
+        return;
+    settings.beginGroup(group(glove));
+    settings.setValue(QStringLiteral("Output"), m_destination);
+    MidiMapping::save(settings, m_mapping.rows());
+    settings.endGroup();
+}

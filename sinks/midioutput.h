@@ -1,0 +1,87 @@
+#ifndef MIDIOUTPUT_H
+#define MIDIOUTPUT_H
+
+#include "handreading.h"
+#include "midimapping.h"
+#include "midiport.h"
+
+#include <QObject>
+#include <QTimer>
+#include <chrono>
+#include <functional>
+#include <memory>
+
+class QSettings;
+
+// The hand as a MIDI controller: the user's table of rows applied to each reading and sent
+// to the program's MIDI output. Off until turned on in this run. Every note still on gets its
+// note-off when it is turned off, a row is, the glove's line is gone, no sample has come for
+// Silence, and when the program ends.
+class MidiOutput : public QObject
+{
+    Q_OBJECT
+
+public:
+    static constexpr std::chrono::milliseconds Silence{500};
+    // How often a chosen destination that went away is looked for while on.
+    static constexpr std::chrono::milliseconds Recheck{1000};
+
+    // Opens the output: MidiPort::open, or a stand-in. Called once, when it is first needed.
+    using PortOpener = std::function<std::unique_ptr<MidiPort>(QString *why)>;
+
+    explicit MidiOutput(PortOpener openPort, QObject *parent = nullptr);
+    ~MidiOutput() override;
+
+    // Whether there is a MIDI output at all; when not, `why` says so.
+    bool available(QString *why);
+    // Whether other programs can connect to the program's own port.
+    bool hasOwnPort();
+    QList<QString> destinations();
+
+    bool isOn() const { return m_on; }
+    void setOn(bool on);
+    // What is wrong with the output now, in words for the user, or nothing.
+    QString problem() const { return m_problem; }
+
+    QString destination() const { return m_destination; }
+    void setDestination(const QString &name);
+    const QList<MidiRow> &rows() const { return m_mapping.rows(); }
+    void setRows(const QList<MidiRow> &rows);
+    int soloRow() const { return m_mapping.soloRow(); }
+    void setSoloRow(int row);
+    int lastSent(int row) const { return m_mapping.lastSent(row); }
+
+    // Sends what the table makes of a reading, while on.
+    void take(const GloveReading &reading);
+    // Every note off at once: the glove's line is gone.
+    void stop();
+
+    // The table and the destination, as File > Save keeps them for a glove; never whether it
+    // is on. A table that cannot be read leaves the one in effect, with one line on stderr.
+    void loadSettings(QSettings &settings, const QString &glove);
+    void saveSettings(QSettings &settings, const QString &glove) const;
+
+signals:
+    // Turned on or off, or a problem came or went.
+    void stateChanged();
+
+private:
+    MidiPort *port();
+    void send();
+    void setProblem(const QString &problem);
+    void connectDestination();
+
+    PortOpener m_openPort;
+    std::unique_ptr<MidiPort> m_port;
+    bool m_opened = false;
+    QString m_unavailable;
+    bool m_on = false;
+    QString m_destination;
+    QString m_problem;
+    MidiMapping m_mapping;
+    std::vector<MidiMessage> m_pending;
+    QTimer m_silence;
+    QTimer m_recheck;
+};
+
+#endif // MIDIOUTPUT_H

@@ -1,0 +1,234 @@
+// The hand as a MIDI controller, in the real program, heard by a client of the real ALSA
+// sequencer: the rows' messages in order, a 14-bit controller's coarse part first and only
+// when it changes, nothing repeated, one row alone for MIDI learn, and the note-off when the
+// glove is unplugged mid-note. The kernel's sequencer is needed; where this machine's has none,
+// the test runs itself on Debian's kernel through the project's guest runner.
+#include "frmmidi.h"
+#include "handreading.h"
+#include "midioutput.h"
+#include "xsession.h"
+
+#include <QCheckBox>
+#include <QLayout>
+#include <QSettings>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <alsa/asoundlib.h>
+#include <unistd.h>
+
+using namespace XSession;
+
+namespace {
+
+using Bytes = QList<QByteArray>;
+
+QByteArray bytes(std::initializer_list<int> values)
+{
+    QByteArray message;
+    for (int value : values)
+        message.append(char(value));
+    return message;
+}
+
+// A client of the sequencer that takes what the program's port sends, as the bytes of a cable
+// (alsa-lib's own decoder makes them of each event).
+class MidiListener
+{
+public:
+    MidiListener()
+    {
+        if (snd_seq_open(&m_seq, "default", SND_SEQ_OPEN_INPUT, SND_SEQ_NONBLOCK) < 0)
+            return;
+        snd_seq_set_client_name(m_seq, "tst_midi");
+        m_port = snd_seq_create_simple_port(m_seq, "in",
+                                            SND_SEQ_PORT_CAP_WRITE | SND_SEQ_PORT_CAP_SUBS_WRITE,
+                                            SND_SEQ_PORT_TYPE_MIDI_GENERIC);
+        snd_midi_event_new(16, &m_decoder);
+        snd_midi_event_no_status(m_decoder, 1);
+    }
+    ~MidiListener()
+    {
+        if (m_decoder)
+            snd_midi_event_free(m_decoder);
+        if (m_seq)
+            snd_seq_close(m_seq);
+    }
+
+    // Listens to "Vantrel:Glove".
+    bool listen()
+    {
+        snd_seq_addr_t from;
+        return m_seq && snd_seq_parse_address(m_seq, &from, "Vantrel:Glove") == 0 &&
+               snd_seq_connect_from(m_seq, m_port, from.client, from.port) == 0;
+    }
+
+    // What came since forget().
+    const Bytes &heard()
+    {
+        snd_seq_event_t *event = nullptr;
+        while (snd_seq_event_input(m_seq, &event) >= 0 && event) {
+            unsigned char buffer[16];
+            snd_midi_event_reset_decode(m_decoder);
+            const long size = snd_midi_event_decode(m_decoder, buffer, sizeof buffer, event);
+            if (size > 0)
+                m_heard << QByteArray(reinterpret_cast<const char *>(buffer), int(size));
+        }
+        return m_heard;
+    }
+    void forget() { m_heard.clear(); }
+    // What comes within the time.
+    Bytes heardWithin(int ms)
+    {
+        forget();
+        QTest::qWait(ms);
+        return heard();
+    }
+
+private:
+    snd_seq_t *m_seq = nullptr;
+    snd_midi_event_t *m_decoder = nullptr;
+    int m_port = -1;
+    Bytes m_heard;
+};
+
+QByteArray pose(int thumb, int index, int middle, int roll = 128)
+{
+    return QStringLiteral("%1 %2 %3 0 %4 128 0 0\n")
+        .arg(thumb)
+        .arg(index)
+        .arg(middle)
+        .arg(roll)
+        .toLatin1();
+}
+
+} // namespace
+
+class TestMidi : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir config;
+
+private slots:
+    void rowsSoloAndUnplugging()
+    {
+        QVERIFY(config.isValid());
+        // The glove's table as File > Save keeps it: thumb on controller 16, index on the
+        // 14-bit controller 2, roll bending channel 2, middle playing E4.
+        QSettings settings(config.filePath(QStringLiteral("Vantrel/Vantrel.conf")),
+                           QSettings::IniFormat);
+        QList<MidiRow> rows(4);
+        rows[0].source = HandPose::Thumb;
+        rows[0].number = 16;
+        rows[1].source = HandPose::Index;
+        rows[1].message = MidiRow::ControlChange14;
+        rows[1].number = 2;
+        rows[2].source = HandPose::Roll;
+        rows[2].message = MidiRow::PitchBend;
+        rows[2].channel = 2;
+        rows[3].source = HandPose::Middle;
+        rows[3].message = MidiRow::Note;
+        rows[3].number = 64;
+        rows[3].velocity = 90;
+        settings.beginGroup(QStringLiteral("Midi/com1"));
+        MidiMapping::save(settings, rows);
+        settings.endGroup();
+        settings.sync();
+
+        SimulatedGlove glove(QStringList{"--poses"});
+        glove.process.write(pose(20, 100, 0));
+        RunningVantrel vantrel;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), config.path());
+        vantrel.process.setProcessEnvironment(environment);
+        QVERIFY(vantrel.start({"--com1", glove.path}));
+
+        // The first menu of a program just started may drop down later than a click.
+        std::optional<WId> dialog;
+        for (int attempt = 0; attempt < 3 && !dialog; ++attempt) {
+            vantrel.chooseFromMenu(vantrel.layout.mnuOptions, vantrel.layout.mnuOptionsMidi);
+            dialog = waitForWindow(QStringLiteral("MIDI"), 3000);
+        }
+        QVERIFY(dialog);
+        // Where its controls lie, from a copy of the dialog that is never shown.
+        HandReading reading;
+        MidiOutput noOutput([](QString *) { return nullptr; });
+        noOutput.setRows(rows);
+        FrmMidi layout(noOutput, reading);
+        layout.layout()->activate();
+        const auto at = [&layout](QWidget *control, QPoint offset) {
+            return control->mapTo(&layout, offset);
+        };
+
+        MidiListener listener;
+        QVERIFY(listener.listen());
+        QTest::qWait(1000); // the dialog is mapped a moment after its window is made
+        click(*dialog, at(layout.chkSend, QPoint(8, layout.chkSend->height() / 2)));
+        // Each row in order, the coarse part of a 14-bit value first: 20/255, 100/255 and
+        // 128/255 of their ranges; the middle finger straight plays nothing.
+        const Bytes first{bytes({0xB0, 16, 10}), bytes({0xB0, 2, 50}), bytes({0xB0, 34, 25}),
+                          bytes({0xE1, 0x20, 0x40})};
+        QTRY_COMPARE(listener.heard(), first);
+        listener.forget();
+
+        // Only what changed: the fine part alone while the coarse stays, then both.
+        glove.process.write(pose(20, 101, 0));
+        QTRY_COMPARE(listener.heard(), Bytes{bytes({0xB0, 34, 89})});
+        listener.forget();
+        glove.process.write(pose(20, 140, 0));
+        QTRY_COMPARE(listener.heard(), (Bytes{bytes({0xB0, 2, 70}), bytes({0xB0, 34, 35})}));
+        listener.forget();
+        QCOMPARE(listener.heardWithin(500), Bytes());
+
+        // The middle finger bent past the threshold: its note, at the velocity set.
+        glove.process.write(pose(20, 140, 200));
+        QTRY_COMPARE(listener.heard(), Bytes{bytes({0x90, 64, 90})});
+        listener.forget();
+
+        // The thumb's row alone, for a DAW to learn: the note of the row silenced ends, and
+        // only the thumb is heard.
+        QTableWidget *table = layout.tblRows;
+        const QRect thumbRow = table->visualItemRect(table->item(0, FrmMidi::Sent));
+        click(*dialog, table->viewport()->mapTo(&layout, thumbRow.center()));
+        click(*dialog, at(layout.chkSolo, QPoint(8, layout.chkSolo->height() / 2)));
+        QTRY_COMPARE(listener.heard(), Bytes{bytes({0x80, 64, 0})});
+        listener.forget();
+        glove.process.write(pose(40, 160, 0, 60));
+        QTRY_COMPARE(listener.heard(), Bytes{bytes({0xB0, 16, 20})});
+        listener.forget();
+        QCOMPARE(listener.heardWithin(500), Bytes());
+
+        // Every row again; then the glove unplugged mid-note ends the note at once.
+        click(*dialog, at(layout.chkSolo, QPoint(8, layout.chkSolo->height() / 2)));
+        glove.process.write(pose(40, 160, 200, 60));
+        QTRY_VERIFY(listener.heard().contains(bytes({0x90, 64, 90})));
+        listener.forget();
+        glove.process.kill();
+        glove.process.waitForFinished();
+        QTRY_COMPARE_WITH_TIMEOUT(listener.heard(), Bytes{bytes({0x80, 64, 0})}, 2000);
+    }
+};
+
+int main(int argc, char *argv[])
+{
+    if (::access("/dev/snd/seq", R_OK | W_OK) != 0 &&
+        qEnvironmentVariableIsEmpty("VANTREL_IN_GUEST")) {
+        // Again in a guest, where Debian's kernel has the sequencer.
+        const QByteArray runner = GUEST_RUN;
+        QProcess check;
+        check.start(QString::fromLocal8Bit(runner), {QStringLiteral("--check")});
+        check.waitForFinished();
+        if (check.exitCode() != 0) {
+            std::printf("SKIP: no ALSA sequencer here, and %s", check.readAll().constData());
+            return 77;
+        }
+        std::vector<char *> arguments{const_cast<char *>(runner.constData())};
+        arguments.insert(arguments.end(), argv, argv + argc);
+        arguments.push_back(nullptr);
+        ::execv(runner.constData(), arguments.data());
+        return 1;
+    }
+    return XSession::run<TestMidi>(argc, argv);
+}
+
+#include "tst_midi.moc"
