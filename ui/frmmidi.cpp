@@ -279,6 +279,7 @@ void FrmMidi::setRow(int row, const MidiRow &midiRow)
     tblRows->setCellWidget(row, Velocity, velocity);
     tblRows->setCellWidget(row, From, shareBox(midiRow.low, QStringLiteral("From")));
     tblRows->setCellWidget(row, To, shareBox(midiRow.high, QStringLiteral("To")));
+    showWhatApplies(row);
     for (auto *combo : {source, message})
         connect(combo, &QComboBox::currentIndexChanged, this, &FrmMidi::applyRows);
     for (int column : {Channel, Number, Velocity})
@@ -317,10 +318,20 @@ MidiRow FrmMidi::rowAt(int row) const
     return midiRow;
 }
 
+// A velocity is a note's only, and pitch bend has no number.
+void FrmMidi::showWhatApplies(int row)
+{
+    const auto message =
+        static_cast<QComboBox *>(tblRows->cellWidget(row, Message))->currentIndex();
+    tblRows->cellWidget(row, Velocity)->setEnabled(message == MidiRow::Note);
+    tblRows->cellWidget(row, Number)->setEnabled(message != MidiRow::PitchBend);
+}
+
 void FrmMidi::applyRows()
 {
     QList<MidiRow> rows;
     for (int row = 0; row < tblRows->rowCount(); ++row) {
+        showWhatApplies(row);
         MidiRow midiRow = rowAt(row);
         // A controller number past what the message carries is brought within it.
         if (midiRow.message == MidiRow::ControlChange14)

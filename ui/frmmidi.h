@@ -54,6 +54,7 @@ signals:
 private:
     void showRows(const QList<MidiRow> &rows);
     void setRow(int row, const MidiRow &midiRow);
+    void showWhatApplies(int row);
     MidiRow rowAt(int row) const;
     void applyRows();
     void applySolo();

@@ -1,5 +1,6 @@
 // The port settings window and the About box, on the offscreen platform.
 #include "appicon.h"
+#include "frmmidi.h"
 #include "frmmouse.h"
 #include "glovepointer.h"
 #include "samplepresentation.h"
@@ -8,6 +9,8 @@
 #include "uitest.h"
 
 #include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
@@ -200,6 +203,30 @@ private slots:
                  qPrintable(dialog->lblState->text()));
         dialog->chkMove->click();
         QVERIFY(!glovePointer().isOn());
+        dialog->hide();
+    }
+
+    void midiSaysWhatIsMissing()
+    {
+        const bool windows = QSysInfo::kernelType() != QLatin1String("linux");
+        if (!windows && QFile::exists(QStringLiteral("/dev/snd/seq")))
+            QSKIP("This machine has an ALSA sequencer; tst_midi sends to it");
+        frmFlex()->mnuOptionsMidi->trigger();
+        auto *dialog = runningProgram()->midiDialog();
+        QVERIFY(dialog->isVisible());
+        MidiOutput &midi = runningProgram()->midi();
+        // Linux without the sequencer: why, and no check box to clear. Windows (here Wine,
+        // with no MIDI device): that it has no port of its own, and that one must be chosen.
+        QCOMPARE(dialog->chkSend->isEnabled(), windows);
+        dialog->chkSend->click();
+        QCOMPARE(midi.isOn(), windows);
+        const QString said = dialog->lblPort->text() + dialog->lblState->text();
+        for (const char *words : windows ? QList<const char *>{"loopback", "Choose where MIDI goes"}
+                                         : QList<const char *>{"snd-seq"})
+            QVERIFY2(said.contains(QLatin1String(words)), qPrintable(said));
+        QCOMPARE(dialog->cboOutput->count(), 1);
+        midi.setOn(false);
+        QVERIFY(!dialog->chkSend->isChecked());
         dialog->hide();
     }
 
