@@ -110,8 +110,15 @@ class TestMidi : public QObject
     QTemporaryDir config;
 
 private slots:
-    void rowsSoloAndUnplugging()
+    void rowsSoloAndTheLastNoteOff_data()
     {
+        QTest::addColumn<bool>("unplugged");
+        QTest::newRow("the glove unplugged") << true;
+        QTest::newRow("the program ended by SIGTERM") << false;
+    }
+    void rowsSoloAndTheLastNoteOff()
+    {
+        QFETCH(bool, unplugged);
         QVERIFY(config.isValid());
         // The glove's table as File > Save keeps it: thumb on controller 16, index on the
         // 14-bit controller 2, roll bending channel 2, middle playing E4.
@@ -198,13 +205,18 @@ private slots:
         listener.forget();
         QCOMPARE(listener.heardWithin(500), Bytes());
 
-        // Every row again; then the glove unplugged mid-note ends the note at once.
+        // Every row again; then the glove unplugged, or the program ended, mid-note ends the
+        // note at once.
         click(*dialog, at(layout.chkSolo, QPoint(8, layout.chkSolo->height() / 2)));
         glove.process.write(pose(40, 160, 200, 60));
         QTRY_VERIFY(listener.heard().contains(bytes({0x90, 64, 90})));
         listener.forget();
-        glove.process.kill();
-        glove.process.waitForFinished();
+        QProcess &ended = unplugged ? glove.process : vantrel.process;
+        if (unplugged)
+            ended.kill();
+        else
+            ended.terminate();
+        ended.waitForFinished();
         QTRY_COMPARE_WITH_TIMEOUT(listener.heard(), Bytes{bytes({0x80, 64, 0})}, 2000);
     }
 };
