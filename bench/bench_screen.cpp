@@ -12,7 +12,9 @@
 // forwarding it with a saved calibration of every channel and the filter on; "shapes:PATH" as
 // fitted, recognising hand shapes too; "pointer:PATH" as fitted, moving the X pointer with the
 // glove (Calibration > Mouse, turned on through the menu; no finger clicks); "scope:PATH" with
-// the scope open (Recognition > Scope, its own size: some 800 pixels of plot); "pass:PATH" the Qt
+// the scope open (Recognition > Scope, its own size: some 800 pixels of plot); "midi:PATH" the
+// fitted glove sending MIDI, eight controllers and a note (Options > MIDI...; the ALSA sequencer
+// is needed, so run it in tools/guest-run); "pass:PATH" the Qt
 // floor letting pending events run once after each packet. Every program runs
 // with settings of the benchmark's own, never the user's.
 #include "packetstream.h"
@@ -45,6 +47,8 @@ constexpr char Fitted[] = "fitted:";
 constexpr char Shapes[] = "shapes:";
 constexpr char Pointer[] = "pointer:";
 constexpr char Scope[] = "scope:";
+// MIDI sent: eight controllers and a note (needs the ALSA sequencer: run it in tools/guest-run).
+constexpr char Midi[] = "midi:";
 // The Qt floor letting pending events run after each packet, as the program does.
 constexpr char Pass[] = "pass:";
 
@@ -104,6 +108,7 @@ QTemporaryDir noSettings;
 QTemporaryDir fittedSettings;
 QTemporaryDir shapesSettings;
 QTemporaryDir pointerSettings;
+QTemporaryDir midiSettings;
 // Takes the places of the menus, to choose Calibration > Mouse.
 RunningVantrel *menuGuide = nullptr;
 
@@ -128,6 +133,8 @@ QString settingsFor(const QString &program)
         return shapesSettings.path();
     if (program.startsWith(QLatin1String(Pointer)))
         return pointerSettings.path();
+    if (program.startsWith(QLatin1String(Midi)))
+        return midiSettings.path();
     return noSettings.path();
 }
 
@@ -148,6 +155,41 @@ bool turnPointerOn(WId window)
     XSession::xdotool({"windowfocus", "--sync", QString::number(*dialog)});
     QThread::msleep(200);
     XSession::xdotool({"key", "alt+m"});
+    QThread::msleep(200);
+    XSession::xdotool({"key", "Escape"});
+    return true;
+}
+
+// The MIDI table of the benchmark: each channel on a controller of its own, the middle finger
+// playing a note.
+QByteArray midiTable()
+{
+    const char *const sources[] = {"thumb", "index", "middle", "ring",
+                                   "roll",  "pitch", "input1", "input2"};
+    QByteArray table = "[Midi]\n";
+    int row = 0;
+    const auto add = [&](const char *source, const char *message, int number) {
+        const QByteArray key = "com1\\Rows\\" + QByteArray::number(++row) + "\\";
+        table += key + "Source=" + source + "\n" + key + "Message=" + message + "\n" + key +
+                 "Channel=1\n" + key + "Number=" + QByteArray::number(number) + "\n";
+    };
+    for (int channel = 0; channel < 8; ++channel)
+        add(sources[channel], "cc", 20 + channel);
+    add("middle", "note", 60);
+    return table + "com1\\Rows\\size=" + QByteArray::number(row) + "\n";
+}
+
+// Options > MIDI..., its check box by its mnemonic, then away.
+bool turnMidiOn(WId window)
+{
+    menuGuide->window = window;
+    menuGuide->chooseFromMenu(menuGuide->layout.mnuOptions, menuGuide->layout.mnuOptionsMidi);
+    const auto dialog = XSession::waitForWindow(QStringLiteral("MIDI"));
+    if (!dialog)
+        return false;
+    XSession::xdotool({"windowfocus", "--sync", QString::number(*dialog)});
+    QThread::msleep(200);
+    XSession::xdotool({"key", "alt+s"});
     QThread::msleep(200);
     XSession::xdotool({"key", "Escape"});
     return true;
@@ -284,7 +326,7 @@ QString startContender(Contender &c, int firstDisplay)
         path = program.mid(qstrlen(Pass));
         arguments << "--pass";
     }
-    for (const char *prefix : {WithOsc, Fitted, Shapes, Pointer}) {
+    for (const char *prefix : {WithOsc, Fitted, Shapes, Pointer, Midi}) {
         if (program.startsWith(QLatin1String(prefix))) {
             path = program.mid(qstrlen(prefix));
             arguments << "--osc" << osc;
@@ -299,6 +341,8 @@ QString startContender(Contender &c, int firstDisplay)
         return QStringLiteral("the Mouse dialog did not come");
     if (program.startsWith(QLatin1String(Scope)) && !openScope(*window))
         return QStringLiteral("the scope did not come");
+    if (program.startsWith(QLatin1String(Midi)) && !turnMidiOn(*window))
+        return QStringLiteral("the MIDI dialog did not come");
     for (int i = 0; i < 1000 && !c.line.isDeviceOpen(); ++i)
         QThread::msleep(10);
     return c.line.isDeviceOpen() ? QString() : QStringLiteral("the line was not opened in 10 s");
@@ -412,6 +456,7 @@ int main(int argc, char *argv[])
     writeFittedSettings(fittedSettings);
     writeFittedSettings(shapesSettings, "[HandShapes]\nRecognise=true\n");
     writeFittedSettings(pointerSettings, "[Mouse]\nSpeed=5\nClick=none\n");
+    writeFittedSettings(midiSettings, midiTable());
     RunningVantrel guide;
     menuGuide = &guide;
     // The forwarded samples go to a listener, as they would in use.
