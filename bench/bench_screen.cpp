@@ -143,21 +143,28 @@ QString pointerPlace()
     return XSession::xdotool({"getmouselocation"}).section(QLatin1Char(' '), 0, 1);
 }
 
-// Calibration > Mouse, its check box by its mnemonic, then away.
-bool turnPointerOn(WId window)
+// A dialog from the menu, its check box checked by its mnemonic, then away.
+bool checkInDialog(WId window, QMenu *menu, QAction *entry, const QString &title,
+                   const char *mnemonic)
 {
     menuGuide->window = window;
-    menuGuide->chooseFromMenu(menuGuide->layout.mnuCalibration,
-                              menuGuide->layout.mnuCalibrationMouse);
-    const auto dialog = XSession::waitForWindow(QStringLiteral("Mouse"));
+    menuGuide->chooseFromMenu(menu, entry);
+    const auto dialog = XSession::waitForWindow(title);
     if (!dialog)
         return false;
     XSession::xdotool({"windowfocus", "--sync", QString::number(*dialog)});
     QThread::msleep(200);
-    XSession::xdotool({"key", "alt+m"});
+    XSession::xdotool({"key", mnemonic});
     QThread::msleep(200);
     XSession::xdotool({"key", "Escape"});
     return true;
+}
+
+// Calibration > Mouse: the glove moves the pointer.
+bool turnPointerOn(WId window)
+{
+    return checkInDialog(window, menuGuide->layout.mnuCalibration,
+                         menuGuide->layout.mnuCalibrationMouse, QStringLiteral("Mouse"), "alt+m");
 }
 
 // The MIDI table of the benchmark: each channel on a controller of its own, the middle finger
@@ -179,20 +186,11 @@ QByteArray midiTable()
     return table + "com1\\Rows\\size=" + QByteArray::number(row) + "\n";
 }
 
-// Options > MIDI..., its check box by its mnemonic, then away.
+// Options > MIDI...: Send MIDI.
 bool turnMidiOn(WId window)
 {
-    menuGuide->window = window;
-    menuGuide->chooseFromMenu(menuGuide->layout.mnuOptions, menuGuide->layout.mnuOptionsMidi);
-    const auto dialog = XSession::waitForWindow(QStringLiteral("MIDI"));
-    if (!dialog)
-        return false;
-    XSession::xdotool({"windowfocus", "--sync", QString::number(*dialog)});
-    QThread::msleep(200);
-    XSession::xdotool({"key", "alt+s"});
-    QThread::msleep(200);
-    XSession::xdotool({"key", "Escape"});
-    return true;
+    return checkInDialog(window, menuGuide->layout.mnuOptions, menuGuide->layout.mnuOptionsMidi,
+                         QStringLiteral("MIDI"), "alt+s");
 }
 
 // Recognition > Scope.

@@ -150,12 +150,8 @@ private slots:
         vantrel.process.setProcessEnvironment(environment);
         QVERIFY(vantrel.start({"--com1", glove.path}));
 
-        // The first menu of a program just started may drop down later than a click.
-        std::optional<WId> dialog;
-        for (int attempt = 0; attempt < 3 && !dialog; ++attempt) {
-            vantrel.chooseFromMenu(vantrel.layout.mnuOptions, vantrel.layout.mnuOptionsMidi);
-            dialog = waitForWindow(QStringLiteral("MIDI"), 3000);
-        }
+        vantrel.chooseFromMenu(vantrel.layout.mnuOptions, vantrel.layout.mnuOptionsMidi);
+        const auto dialog = waitForWindow(QStringLiteral("MIDI"));
         QVERIFY(dialog);
         // Where its controls lie, from a copy of the dialog that is never shown.
         HandReading reading;

@@ -189,6 +189,8 @@ QString SimulatedGlove::said()
 RunningVantrel::RunningVantrel()
 {
     Look::applyToApplication();
+    // The look reaches the copy's menus through posted events: the places are read after it.
+    QCoreApplication::sendPostedEvents();
     menuHeight = layout.menuBar()->sizeHint().height();
     layout.menuBar()->setGeometry(0, 0, layout.centralWidget()->width(), menuHeight);
 }
