@@ -189,8 +189,6 @@ QString SimulatedGlove::said()
 RunningVantrel::RunningVantrel()
 {
     Look::applyToApplication();
-    // The look reaches the copy's menus through posted events: the places are read after it.
-    QCoreApplication::sendPostedEvents();
     menuHeight = layout.menuBar()->sizeHint().height();
     layout.menuBar()->setGeometry(0, 0, layout.centralWidget()->width(), menuHeight);
 }
@@ -218,6 +216,8 @@ bool RunningVantrel::start(const QStringList &arguments, const QStringList &laun
 
 void RunningVantrel::chooseFromMenu(QMenu *menu, QAction *entry)
 {
+    // The look reaches the copy's menus through posted events: their places are read after it.
+    QCoreApplication::sendPostedEvents();
     const QRect title = layout.menuBar()->actionGeometry(menu->menuAction());
     XSession::click(window, title.center());
     QTest::qWait(300); // the menu drops down below its title
