@@ -33,6 +33,7 @@ void Program::road()
     connect(&m_reading, &HandReading::sampleTaken, &m_sinks, &SampleSinks::take);
     connect(&m_reading, &HandReading::sampleTaken, &m_pointer, &GlovePointer::take);
     connect(&m_reading, &HandReading::sampleTaken, &m_midi, &MidiOutput::take);
+    connect(&m_reading, &HandReading::sampleTaken, &m_shapeKeys, &ShapeKeys::take);
     connect(&m_reading, &HandReading::sampleTaken, m_mainWindow.get(), &FrmFlex::showReading);
     connect(&m_reading, &HandReading::sampleTaken, this, [this](const GloveReading &reading) {
         if (m_userCalibration)
@@ -49,6 +50,7 @@ void Program::road()
         m_mainWindow->showHandShape(QString());
         m_pointer.stop();
         m_midi.stop();
+        m_shapeKeys.stop();
     });
 
     // What the line does, where nothing moves: said beside the version text.
@@ -61,9 +63,15 @@ void Program::road()
     connect(&m_sinks, &SampleSinks::loggingChanged, this,
             [this] { m_mainWindow->showLogging(m_sinks); });
     connect(&m_pointer, &GlovePointer::stateChanged, this, [this] {
+        // Pausing the glove's pointer pauses its keys too.
+        m_shapeKeys.setPaused(m_pointer.isPaused());
         m_mainWindow->showPointerState(m_pointer.isOn(), m_pointer.isPaused());
         if (m_mouse)
             m_mouse->showState();
+    });
+    connect(&m_shapeKeys, &ShapeKeys::stateChanged, this, [this] {
+        if (m_gestures)
+            m_gestures->showKeysState();
     });
     connect(&m_midi, &MidiOutput::stateChanged, this, [this] {
         if (m_midiDialog)
@@ -138,8 +146,9 @@ void Program::Form_Load()
 void Program::runExitSequence()
 {
     m_pointer.setOn(false);
-    // No note is left sounding.
+    // No note is left sounding, no key held.
     m_midi.setOn(false);
+    m_shapeKeys.setOn(false);
     m_link.close();
     // The recordings are completed first, whatever way the process ends.
     EndProcess(m_sinks.finish() ? 0 : 1);
@@ -182,9 +191,11 @@ FrmMouse *Program::mouse()
 FrmGestures *Program::gestures()
 {
     if (!m_gestures) {
-        m_gestures = std::make_unique<FrmGestures>(m_reading);
+        m_gestures = std::make_unique<FrmGestures>(m_reading, m_shapeKeys);
         connect(m_gestures.get(), &FrmGestures::handShapesChosen, &m_reading,
                 &HandReading::setHandShapes);
+        connect(m_gestures.get(), &FrmGestures::keysChosen, &m_shapeKeys, &ShapeKeys::setKeys);
+        connect(m_gestures.get(), &FrmGestures::keysRequested, &m_shapeKeys, &ShapeKeys::setOn);
     }
     return m_gestures.get();
 }
@@ -231,9 +242,9 @@ FrmDataLog *Program::dataLogging()
     return m_dataLogging.get();
 }
 
-// File > Save: the calibration in effect, the filter's state and the MIDI table for the glove on
-// the line; the hand shapes, the pointer's settings, where logging goes and the scope's settings
-// for all.
+// File > Save: the calibration in effect, the filter's state, the MIDI table and the shapes' keys
+// for the glove on the line; the hand shapes, the pointer's settings, where logging goes and the
+// scope's settings for all.
 void Program::save()
 {
     const GloveSettings saving{m_reading.calibration(), m_reading.filtering()};
@@ -241,6 +252,7 @@ void Program::save()
     m_pointer.saveSettings(*settings);
     m_sinks.saveSettings(*settings);
     m_midi.saveSettings(*settings, m_glove);
+    m_shapeKeys.saveSettings(*settings, m_glove);
     if (m_scope)
         m_scope->saveSettings(*settings);
     QString error;
@@ -277,8 +289,10 @@ void Program::applySavedGloveSettings()
         m_reading.setCalibration(saved ? saved->calibration : Calibration());
     if (saved)
         m_reading.setFiltering(saved->filter);
-    if (settings)
+    if (settings) {
         m_midi.loadSettings(*settings, key);
+        m_shapeKeys.loadSettings(*settings, key);
+    }
     m_mainWindow->showCalibrationState(m_reading.calibration());
 }
 

@@ -6,6 +6,7 @@
 #include "handreading.h"
 #include "midioutput.h"
 #include "samplesinks.h"
+#include "shapekeys.h"
 
 #include <QObject>
 #include <memory>
@@ -51,6 +52,7 @@ public:
     HandReading &reading() { return m_reading; }
     GlovePointer &pointer() { return m_pointer; }
     MidiOutput &midi() { return m_midi; }
+    ShapeKeys &shapeKeys() { return m_shapeKeys; }
     FrmFlex *mainWindow() { return m_mainWindow.get(); }
     FrmComPort *portSettings() { return m_portSettings.get(); }
     FrmAbout *aboutBox();
@@ -74,6 +76,7 @@ private:
     SampleSinks m_sinks;
     GlovePointer m_pointer{PointerDevice::open};
     MidiOutput m_midi{MidiPort::open};
+    ShapeKeys m_shapeKeys{PointerDevice::open, m_reading};
     // Made once the program is known to start: a start that fails makes no window.
     std::unique_ptr<FrmFlex> m_mainWindow;
     std::unique_ptr<FrmComPort> m_portSettings;

@@ -2,12 +2,13 @@
 #define POINTERDEVICE_H
 
 #include <QString>
+#include <Qt>
 #include <functional>
 #include <memory>
 
-// The session's pointer, moved and clicked as a mouse would, and a key that reaches the
-// program wherever the keyboard's focus is. One backend per platform: XTest on X11
-// (pointerdevice_x11.cpp), SendInput on Windows (pointerdevice_win.cpp).
+// The session's pointer, moved and clicked as a mouse would, keys pressed as a keyboard would,
+// and a key that reaches the program wherever the keyboard's focus is. One backend per platform:
+// XTest on X11 (pointerdevice_x11.cpp), SendInput on Windows (pointerdevice_win.cpp).
 class PointerDevice
 {
 public:
@@ -21,6 +22,9 @@ public:
     // Moves the pointer by so many pixels, as a mouse moved by hand would.
     virtual void move(int dx, int dy) = 0;
     virtual void setLeftButton(bool down) = 0;
+    // Presses a key with its modifiers (the modifiers first), or lets go of them (the key
+    // first). False when this keyboard has no such key.
+    virtual bool setKey(QKeyCombination key, bool down) = 0;
     // Calls `pressed` on each press of PauseKey until unwatchPauseKey(); false, with why, when
     // another program holds that key. Held only while the glove moves the pointer, so that
     // the key stays other programs' the rest of the time.

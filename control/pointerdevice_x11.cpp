@@ -10,6 +10,45 @@ namespace {
 
 bool grabFailed = false;
 
+// The X keysym of a Qt key: Latin-1 keys are their own keysyms (letters in lower case).
+KeySym keysymOf(int key)
+{
+    if (key >= Qt::Key_F1 && key <= Qt::Key_F35)
+        return XK_F1 + (key - Qt::Key_F1);
+    if (key >= Qt::Key_A && key <= Qt::Key_Z)
+        return XK_a + (key - Qt::Key_A);
+    if (key >= Qt::Key_Space && key <= Qt::Key_ydiaeresis)
+        return KeySym(key);
+    const struct
+    {
+        int key;
+        KeySym keysym;
+    } named[] = {
+        {Qt::Key_Escape, XK_Escape},
+        {Qt::Key_Tab, XK_Tab},
+        {Qt::Key_Backspace, XK_BackSpace},
+        {Qt::Key_Return, XK_Return},
+        {Qt::Key_Enter, XK_KP_Enter},
+        {Qt::Key_Insert, XK_Insert},
+        {Qt::Key_Delete, XK_Delete},
+        {Qt::Key_Pause, XK_Pause},
+        {Qt::Key_Print, XK_Print},
+        {Qt::Key_Home, XK_Home},
+        {Qt::Key_End, XK_End},
+        {Qt::Key_Left, XK_Left},
+        {Qt::Key_Up, XK_Up},
+        {Qt::Key_Right, XK_Right},
+        {Qt::Key_Down, XK_Down},
+        {Qt::Key_PageUp, XK_Prior},
+        {Qt::Key_PageDown, XK_Next},
+        {Qt::Key_Menu, XK_Menu},
+    };
+    for (const auto &n : named)
+        if (n.key == key)
+            return n.keysym;
+    return NoSymbol;
+}
+
 int noteGrabFailure(Display *, XErrorEvent *error)
 {
     grabFailed = grabFailed || error->error_code == BadAccess;
@@ -48,6 +87,31 @@ public:
     {
         XTestFakeButtonEvent(m_display, Button1, down, CurrentTime);
         XFlush(m_display);
+    }
+
+    bool setKey(QKeyCombination key, bool down) override
+    {
+        const KeyCode code = XKeysymToKeycode(m_display, keysymOf(key.key()));
+        if (!code)
+            return false;
+        const struct
+        {
+            Qt::KeyboardModifier modifier;
+            KeySym keysym;
+        } modifiers[] = {{Qt::ControlModifier, XK_Control_L},
+                         {Qt::ShiftModifier, XK_Shift_L},
+                         {Qt::AltModifier, XK_Alt_L},
+                         {Qt::MetaModifier, XK_Super_L}};
+        if (!down)
+            XTestFakeKeyEvent(m_display, code, False, CurrentTime);
+        for (const auto &m : modifiers)
+            if (key.keyboardModifiers() & m.modifier)
+                XTestFakeKeyEvent(m_display, XKeysymToKeycode(m_display, m.keysym), down,
+                                  CurrentTime);
+        if (down)
+            XTestFakeKeyEvent(m_display, code, True, CurrentTime);
+        XFlush(m_display);
+        return true;
     }
 
     bool watchPauseKey(std::function<void()> pressed, QString *why) override
@@ -116,7 +180,8 @@ std::unique_ptr<PointerDevice> PointerDevice::open(QString *why)
 {
     if (qgetenv("XDG_SESSION_TYPE") == "wayland" || qEnvironmentVariableIsSet("WAYLAND_DISPLAY")) {
         *why = QStringLiteral("This is a Wayland session, where no program may move the "
-                              "pointer. Log in to an X11 session to use the glove as a mouse.");
+                              "pointer or press keys for another. Log in to an X11 session to "
+                              "use the glove as a mouse or its hand shapes as keys.");
         return nullptr;
     }
     Display *display = XOpenDisplay(nullptr);

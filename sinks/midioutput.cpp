@@ -15,9 +15,13 @@ QString group(const QString &glove)
 MidiOutput::MidiOutput(PortOpener openPort, QObject *parent)
     : QObject(parent), m_openPort(std::move(openPort))
 {
-    m_silence.setSingleShot(true);
-    m_silence.setInterval(Silence);
-    connect(&m_silence, &QTimer::timeout, this, &MidiOutput::stop);
+    // Only while on: checked a few times a silence, so that a sample costs a time stamp.
+    m_silence.setInterval(Silence / 5);
+    connect(&m_silence, &QTimer::timeout, this, [this] {
+        if (m_lastSample != HandReading::Clock::time_point{} &&
+            HandReading::Clock::now() - m_lastSample > Silence)
+            stop();
+    });
     m_recheck.setInterval(Recheck);
     connect(&m_recheck, &QTimer::timeout, this, [this] {
         if (!m_port || m_destination.isEmpty())
@@ -76,6 +80,7 @@ void MidiOutput::setOn(bool on)
     if (on) {
         connectDestination();
         m_recheck.start();
+        m_silence.start();
     }
     emit stateChanged();
 }
@@ -124,13 +129,14 @@ void MidiOutput::take(const GloveReading &reading)
         return;
     m_mapping.take(reading, m_pending);
     send();
-    m_silence.start();
+    m_lastSample = reading.at;
 }
 
 void MidiOutput::stop()
 {
     m_mapping.release(m_pending);
     send();
+    m_lastSample = {};
 }
 
 void MidiOutput::send()

@@ -80,6 +80,7 @@ private:
     QString m_problem;
     MidiMapping m_mapping;
     std::vector<MidiMessage> m_pending;
+    HandReading::Clock::time_point m_lastSample;
     QTimer m_silence;
     QTimer m_recheck;
 };

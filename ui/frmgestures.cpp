@@ -8,6 +8,7 @@
 #include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QKeySequenceEdit>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
@@ -73,7 +74,8 @@ private:
 
 } // namespace
 
-FrmGestures::FrmGestures(const HandReading &reading) : m_reading(reading)
+FrmGestures::FrmGestures(const HandReading &reading, ShapeKeys &keys)
+    : m_reading(reading), m_keys(keys)
 {
     setObjectName(QStringLiteral("frmGestures"));
     setWindowTitle(QStringLiteral("Set Gestures"));
@@ -106,6 +108,22 @@ FrmGestures::FrmGestures(const HandReading &reading) : m_reading(reading)
         name->setPlaceholderText(QStringLiteral("not reported"));
         name->setAccessibleName(row->findChild<ShapePicture *>()->toolTip());
         rowLayout->addWidget(name);
+        auto *key = new QKeySequenceEdit(row);
+        key->setObjectName(QStringLiteral("keyShape_") + HandShapes::code(pattern));
+        key->setAccessibleName(QStringLiteral("Key"));
+        key->setToolTip(QStringLiteral("The key pressed while the shape is held: click, then "
+                                       "press it (Space, Right, Ctrl+Z); Backspace clears it."));
+        key->setClearButtonEnabled(true);
+        // One key or combination; the next replaces it.
+        connect(key, &QKeySequenceEdit::keySequenceChanged, key,
+                [key](const QKeySequence &sequence) {
+                    if (sequence.count() > 1)
+                        key->setKeySequence(QKeySequence(sequence[sequence.count() - 1]));
+                    else if (sequence.count() == 1 && sequence[0].key() == Qt::Key_Backspace)
+                        key->clear();
+                });
+        rowLayout->addWidget(key);
+        keyShape[pattern] = key;
         row->setAutoFillBackground(true);
         grid->addWidget(row, pattern % 8, pattern / 8);
         txtShape[pattern] = name;
@@ -121,11 +139,21 @@ FrmGestures::FrmGestures(const HandReading &reading) : m_reading(reading)
     connect(cmdDefaults, &QPushButton::clicked, this, &FrmGestures::cmdDefaults_Click);
     connect(cmdOK, &QPushButton::clicked, this, &FrmGestures::cmdOK_Click);
 
+    chkSendKeys = new QCheckBox(QStringLiteral("Send &keys"), this);
+    chkSendKeys->setObjectName(QStringLiteral("chkSendKeys"));
+    connect(chkSendKeys, &QCheckBox::clicked, this, &FrmGestures::chkSendKeys_Click);
+    lblKeys = new QLabel(this);
+    lblKeys->setObjectName(QStringLiteral("lblKeys"));
+    lblKeys->setWordWrap(true);
+    lblKeys->setFont(Look::boldDefaultFont());
+
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(chkRecognise);
     layout->addWidget(about);
     layout->addWidget(lblCalibration);
     layout->addLayout(grid);
+    layout->addWidget(chkSendKeys);
+    layout->addWidget(lblKeys);
     layout->addWidget(new QLabel(QStringLiteral("File > Save keeps them for the next run."), this));
     layout->addWidget(buttons.box);
 
@@ -137,6 +165,9 @@ void FrmGestures::begin()
 {
     if (!isVisible()) {
         showShapes(m_reading.handShapes());
+        for (int pattern = 0; pattern < HandShapes::Patterns; ++pattern)
+            keyShape[pattern]->setKeySequence(QKeySequence(m_keys.keys()[pattern]));
+        showKeysState();
         m_refresh.start();
         refresh();
     }
@@ -176,7 +207,31 @@ void FrmGestures::cmdOK_Click()
     for (int pattern = 0; pattern < HandShapes::Patterns; ++pattern)
         shapes.names[pattern] = txtShape[pattern]->text().trimmed();
     emit handShapesChosen(shapes);
+    ShapeKeys::Keys keys{};
+    for (int pattern = 0; pattern < HandShapes::Patterns; ++pattern)
+        if (keyShape[pattern]->keySequence().count() == 1)
+            keys[pattern] = keyShape[pattern]->keySequence()[0];
+    emit keysChosen(keys);
     accept();
+}
+
+void FrmGestures::chkSendKeys_Click()
+{
+    emit keysRequested(chkSendKeys->isChecked());
+    showKeysState();
+}
+
+void FrmGestures::showKeysState()
+{
+    QString unavailable;
+    const bool available = m_keys.available(&unavailable);
+    chkSendKeys->setEnabled(available);
+    chkSendKeys->setChecked(m_keys.isOn());
+    QString state = available ? m_keys.problem() : unavailable;
+    if (state.isEmpty() && m_keys.isOn())
+        state = QStringLiteral("A named shape held presses its key in the program the keyboard's "
+                               "focus is in; it is let go when the shape ends.");
+    lblKeys->setText(state);
 }
 
 void FrmGestures::cmdDefaults_Click()

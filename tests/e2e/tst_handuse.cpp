@@ -2,9 +2,11 @@
 // settings file made here. Hand shapes, once turned on in their dialog, held show in the status bar
 // and go out over OSC once each, a shape passed through does not; the glove moves and clicks the X
 // pointer, is paused and resumed by a key and by a hand shape, and lets go of the button when it is
-// unplugged mid-drag.
+// unplugged mid-drag; a shape presses its key, and lets go when it ends or the glove is unplugged.
 #include "xsession.h"
 
+#include <QKeyEvent>
+#include <QKeySequence>
 #include <QMouseEvent>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -53,6 +55,20 @@ public:
 protected:
     void mousePressEvent(QMouseEvent *) override { ++presses; }
     void mouseReleaseEvent(QMouseEvent *) override { ++releases; }
+    // Keys as typed, a key held down counted once.
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        if (!event->isAutoRepeat())
+            keys << QKeySequence(event->key()).toString() + QStringLiteral(" down");
+    }
+    void keyReleaseEvent(QKeyEvent *event) override
+    {
+        if (!event->isAutoRepeat())
+            keys << QKeySequence(event->key()).toString() + QStringLiteral(" up");
+    }
+
+public:
+    QStringList keys;
 };
 
 } // namespace
@@ -65,11 +81,13 @@ class TestHandUse : public QObject
     std::unique_ptr<SimulatedGlove> glove;
     std::unique_ptr<RunningVantrel> vantrel;
 
-    bool start(const QStringList &arguments = {})
+    bool start(const QStringList &arguments = {}, const QMap<QString, QString> &more = {})
     {
         QSettings settings(config.filePath(QStringLiteral("Vantrel/Vantrel.conf")),
                            QSettings::IniFormat);
         settings.clear();
+        for (auto entry = more.begin(); entry != more.end(); ++entry)
+            settings.setValue(entry.key(), entry.value());
         settings.setValue(QStringLiteral("Gloves/com1/Thumb"), QStringLiteral("200 60"));
         settings.setValue(QStringLiteral("Gloves/com1/Index"), QStringLiteral("190 70"));
         settings.setValue(QStringLiteral("Gloves/com1/Middle"), QStringLiteral("180 80"));
@@ -198,6 +216,44 @@ private slots:
         QCOMPARE(target.releases, 1);
         glove.reset();
         QTRY_COMPARE_WITH_TIMEOUT(target.releases, 2, 2000);
+        QVERIFY(vantrel->isRunning());
+    }
+
+    void shapesPressKeys()
+    {
+        ClickTarget target;
+        target.setWindowTitle(QStringLiteral("Key target"));
+        target.setGeometry(700, 600, 60, 60);
+        target.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&target));
+
+        glove = std::make_unique<SimulatedGlove>(QStringList{"--poses"});
+        hold(hand(Open), 0);
+        QVERIFY(start({}, {{QStringLiteral("ShapeKeys/com1/xxxx"), QStringLiteral("Ctrl+Z")}}));
+        FrmFlex &layout = vantrel->layout;
+        vantrel->chooseFromMenu(layout.mnuRecognition, layout.mnuRecognitionGestures);
+        const auto dialog = waitForWindow(QStringLiteral("Set Gestures"));
+        QVERIFY(dialog);
+        pressIn(*dialog, "alt+r");
+        pressIn(*dialog, "alt+k");
+        pressIn(*dialog, "Return");
+        QTRY_VERIFY(!windowShown(QStringLiteral("Set Gestures")));
+
+        // A fist held presses its keys in the window the keyboard's focus is in, once; the
+        // hand opened lets go, the last pressed first.
+        xdotool({"windowfocus", "--sync", QString::number(target.winId())});
+        QTest::qWait(200);
+        hold(hand(Fist), 400);
+        QCOMPARE(target.keys, (QStringList{"Control down", "Z down"}));
+        hold(hand(Open), 400);
+        QCOMPARE(target.keys, (QStringList{"Control down", "Z down", "Z up", "Control up"}));
+
+        // Unplugged mid-shape, it lets go at once.
+        target.keys.clear();
+        hold(hand(Fist), 400);
+        QCOMPARE(target.keys.size(), 2);
+        glove.reset();
+        QTRY_COMPARE_WITH_TIMEOUT(target.keys.size(), 4, 2000);
         QVERIFY(vantrel->isRunning());
     }
 };

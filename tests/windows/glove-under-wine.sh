@@ -3,7 +3,7 @@
 #   . "$(dirname "$0")/glove-under-wine.sh" NAME
 # Gives sim, screenshot, work, glove_link (COM1's link to the simulator's pseudo-terminal),
 # sim_pid and app_pid (ended on exit, as is what more_cleanup ends), fail, wait_for and
-# wait_for_window; at; run_with_pose and quit, for a run on a glove that holds the poses written to
+# wait_for_window; at; calibrate_hand; run_with_pose and quit, for a run on a glove that holds the poses written to
 # fd 3; key, where Vantrel.exe keeps its settings, removed on exit.
 : "${VANTREL_WINE_SESSION:?run through tests/windows/run-tests}"
 sim="$VANTREL_LINUX_BUILD/tools/glovesim/vantrel-glove-sim"
@@ -54,6 +54,17 @@ wait_for_window() {
 at() {
     eval "$(xdotool getwindowgeometry --shell "$window")"
     echo $((X + $1)) $((Y + $2))
+}
+
+# A wearer's calibration for COM1 in the registry: fingers open 200 190 180 170 and bent 60 70 80
+# 90, the tilt at rest at roll 100, pitch 120.
+calibrate_hand() {
+    local entry
+    for entry in "Thumb=200 60" "Index=190 70" "Middle=180 80" "Ring=170 90" "Roll=40 100 220" \
+        "Pitch=60 120 200"; do
+        wine reg add "$key\\Gloves\\com1" /v "${entry%%=*}" /t REG_SZ /d "${entry#*=}" /f \
+            >/dev/null 2>&1
+    done
 }
 
 # Vantrel.exe on COM1, the glove holding one pose; waits until it shows.

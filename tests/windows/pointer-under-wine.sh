@@ -7,15 +7,7 @@
 set -euo pipefail
 program=$1
 . "$(dirname "$0")/glove-under-wine.sh" pointer
-calibrate() {
-    wine reg add "$key\\Gloves\\com1" /v "$1" /t REG_SZ /d "$2" /f >/dev/null 2>&1
-}
-calibrate Thumb "200 60"
-calibrate Index "190 70"
-calibrate Middle "180 80"
-calibrate Ring "170 90"
-calibrate Roll "40 100 220"
-calibrate Pitch "60 120 200"
+calibrate_hand
 open="200 190 180 170"
 index_bent="200 70 180 170"
 # A hand held for so long: fingers, then roll and pitch (the neutral pose unless given).

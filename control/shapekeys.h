@@ -1,0 +1,76 @@
+#ifndef SHAPEKEYS_H
+#define SHAPEKEYS_H
+
+#include "glovepointer.h"
+#include "handreading.h"
+#include "handshapes.h"
+
+#include <QObject>
+#include <QTimer>
+#include <array>
+
+class QSettings;
+
+// Hand shapes as keys: a named shape with a key presses it when the shape begins and lets go
+// when it ends, as a finger on a keyboard would. Off until turned on in this run. The key is
+// let go when it is turned off or paused (the pointer's pause), the glove's line is gone, no
+// sample has come for Silence, and when the program ends.
+class ShapeKeys : public QObject
+{
+    Q_OBJECT
+
+public:
+    using Clock = HandReading::Clock;
+    // One key or none (an empty combination) for each pattern of the fingers.
+    using Keys = std::array<QKeyCombination, HandShapes::Patterns>;
+    static constexpr std::chrono::milliseconds Silence = GlovePointer::Silence;
+
+    ShapeKeys(GlovePointer::DeviceOpener openDevice, const HandReading &reading,
+              QObject *parent = nullptr);
+    ~ShapeKeys() override;
+
+    // Whether this session takes keys from a program; when not, `why` says so.
+    bool available(QString *why);
+    bool isOn() const { return m_on; }
+    void setOn(bool on);
+    void setPaused(bool paused);
+    // A key that this keyboard lacks, said once it was to be pressed; or nothing.
+    QString problem() const { return m_problem; }
+
+    const Keys &keys() const { return m_keys; }
+    void setKeys(const Keys &keys);
+
+    // Presses and lets go with the shapes the reading reports, while on.
+    void take(const GloveReading &reading);
+    // Lets go at once: the glove's line is gone.
+    void stop();
+
+    // The keys as File > Save keeps them for a glove, by pattern ("xxxx=Space"); never
+    // whether it is on. Keys that cannot be read are left out, with one line on stderr.
+    void loadSettings(QSettings &settings, const QString &glove);
+    void saveSettings(QSettings &settings, const QString &glove) const;
+
+signals:
+    // Turned on or off, or a problem came or went.
+    void stateChanged();
+
+private:
+    void press(QKeyCombination key);
+    void release();
+    void checkSilence();
+
+    GlovePointer::DeviceOpener m_openDevice;
+    const HandReading &m_reading;
+    std::unique_ptr<PointerDevice> m_device;
+    bool m_opened = false;
+    QString m_unavailable;
+    QString m_problem;
+    Keys m_keys{};
+    bool m_on = false;
+    bool m_paused = false;
+    QKeyCombination m_pressed;
+    Clock::time_point m_lastSample;
+    QTimer m_silence;
+};
+
+#endif // SHAPEKEYS_H
