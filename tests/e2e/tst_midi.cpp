@@ -1,7 +1,8 @@
 // The hand as a MIDI controller, in the real program, heard by a client of the real ALSA
 // sequencer: the rows' messages in order, a 14-bit controller's coarse part first and only
-// when it changes, nothing repeated, one row alone for MIDI learn, and the note-off when the
-// glove is unplugged mid-note. The kernel's sequencer is needed; where this machine's has none,
+// when it changes, nothing repeated, one row alone for MIDI learn, the note-off when the
+// glove is unplugged or the program ended mid-note; and a chosen destination that goes away
+// and comes back. The kernel's sequencer is needed; where this machine's has none,
 // the test runs itself on Debian's kernel through the project's guest runner.
 #include "frmmidi.h"
 #include "handreading.h"
@@ -9,6 +10,7 @@
 #include "xsession.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLayout>
 #include <QSettings>
 #include <QTableWidget>
@@ -35,11 +37,11 @@ QByteArray bytes(std::initializer_list<int> values)
 class MidiListener
 {
 public:
-    MidiListener()
+    explicit MidiListener(const char *name = "tst_midi")
     {
         if (snd_seq_open(&m_seq, "default", SND_SEQ_OPEN_INPUT, SND_SEQ_NONBLOCK) < 0)
             return;
-        snd_seq_set_client_name(m_seq, "tst_midi");
+        snd_seq_set_client_name(m_seq, name);
         m_port = snd_seq_create_simple_port(m_seq, "in",
                                             SND_SEQ_PORT_CAP_WRITE | SND_SEQ_PORT_CAP_SUBS_WRITE,
                                             SND_SEQ_PORT_TYPE_MIDI_GENERIC);
@@ -214,6 +216,53 @@ private slots:
             ended.terminate();
         ended.waitForFinished();
         QTRY_COMPARE_WITH_TIMEOUT(listener.heard(), Bytes{bytes({0x80, 64, 0})}, 2000);
+    }
+
+    // A destination chosen in the dialog, a synth say, that goes away and comes back.
+    void destinationGoneAndBack()
+    {
+        QSettings(config.filePath(QStringLiteral("Vantrel/Vantrel.conf")), QSettings::IniFormat)
+            .clear();
+        SimulatedGlove glove(QStringList{"--poses"});
+        glove.process.write(pose(20, 100, 0));
+        RunningVantrel vantrel;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), config.path());
+        vantrel.process.setProcessEnvironment(environment);
+        QVERIFY(vantrel.start({"--com1", glove.path}));
+        vantrel.chooseFromMenu(vantrel.layout.mnuOptions, vantrel.layout.mnuOptionsMidi);
+        const auto dialog = waitForWindow(QStringLiteral("MIDI"));
+        QVERIFY(dialog);
+        HandReading reading;
+        MidiOutput noOutput([](QString *) { return nullptr; });
+        FrmMidi layout(noOutput, reading);
+        layout.layout()->activate();
+        const auto at = [&layout](QWidget *control, QPoint offset) {
+            return control->mapTo(&layout, offset);
+        };
+
+        // Started while the dialog is open, it is listed (the newest client, the last), chosen
+        // and sent to.
+        auto synth = std::make_unique<MidiListener>("synth");
+        QTest::qWait(2000);
+        click(*dialog, at(layout.cboOutput, layout.cboOutput->rect().center()));
+        QTest::qWait(500);
+        xdotool({"key", "End", "Return"});
+        click(*dialog, at(layout.chkSend, QPoint(8, layout.chkSend->height() / 2)));
+        QTRY_VERIFY(synth->heard().contains(bytes({0xB0, 16, 10})));
+
+        // Gone: said in the status bar while the rest goes on; back, sent to again.
+        synth.reset();
+        // The dialog, over the main window, is moved off its status bar.
+        xdotool({"windowmove", QString::number(*dialog), "3000", "0"});
+        QTRY_VERIFY_WITH_TIMEOUT(vantrel.statusBarShows(QStringLiteral(
+                                     "MIDI: synth: in is gone; MIDI goes on when it is back.")),
+                                 5000);
+        synth = std::make_unique<MidiListener>("synth");
+        int thumb = 30;
+        QTRY_VERIFY_WITH_TIMEOUT(
+            (glove.process.write(pose(++thumb, 100, 0)), !synth->heard().isEmpty()), 5000);
+        QVERIFY(vantrel.isRunning());
     }
 };
 
