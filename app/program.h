@@ -59,13 +59,13 @@ public:
     FrmMouse *mouse();
     FrmScope *scope();
     FrmMidi *midiDialog();
+    FrmGestures *gestures();
 
 private:
     void road();
     void answerMainWindow();
     void Form_Load();
     FrmUserCal *userCalibration();
-    FrmGestures *gestures();
     FrmDataLog *dataLogging();
     void save();
     void applySavedGloveSettings();

@@ -1,5 +1,6 @@
 // The port settings window and the About box, on the offscreen platform.
 #include "appicon.h"
+#include "frmgestures.h"
 #include "frmmidi.h"
 #include "frmmouse.h"
 #include "glovepointer.h"
@@ -204,6 +205,14 @@ private slots:
         dialog->chkMove->click();
         QVERIFY(!glovePointer().isOn());
         dialog->hide();
+
+        // Nor may it press keys for another.
+        frmFlex()->mnuRecognitionGestures->trigger();
+        FrmGestures *gestures = runningProgram()->gestures();
+        QVERIFY(!gestures->chkSendKeys->isEnabled());
+        QVERIFY2(gestures->lblKeys->text().contains(QLatin1String("Wayland")),
+                 qPrintable(gestures->lblKeys->text()));
+        gestures->hide();
     }
 
     void midiSaysWhatIsMissing()
