@@ -6,6 +6,7 @@
 #include "frmdatalog.h"
 #include "frmflex.h"
 #include "frmgestures.h"
+#include "frmjoystick.h"
 #include "frmmidi.h"
 #include "frmmouse.h"
 #include "frmscope.h"
@@ -34,6 +35,7 @@ void Program::road()
     connect(&m_reading, &HandReading::sampleTaken, &m_pointer, &GlovePointer::take);
     connect(&m_reading, &HandReading::sampleTaken, &m_midi, &MidiOutput::take);
     connect(&m_reading, &HandReading::sampleTaken, &m_shapeKeys, &ShapeKeys::take);
+    connect(&m_reading, &HandReading::sampleTaken, &m_joystick, &GloveJoystick::take);
     connect(&m_reading, &HandReading::sampleTaken, m_mainWindow.get(), &FrmFlex::showReading);
     connect(&m_reading, &HandReading::sampleTaken, this, [this](const GloveReading &reading) {
         if (m_userCalibration)
@@ -51,6 +53,7 @@ void Program::road()
         m_pointer.stop();
         m_midi.stop();
         m_shapeKeys.stop();
+        m_joystick.stop();
     });
 
     // What the line does, where nothing moves: said beside the version text.
@@ -72,6 +75,12 @@ void Program::road()
     connect(&m_shapeKeys, &ShapeKeys::stateChanged, this, [this] {
         if (m_gestures)
             m_gestures->showKeysState();
+    });
+    connect(&m_joystick, &GloveJoystick::stateChanged, this, [this] {
+        if (m_joystickDialog)
+            m_joystickDialog->showState();
+        if (!m_joystick.problem().isEmpty())
+            m_mainWindow->sayInStatusBar(QStringLiteral("Joystick: %1").arg(m_joystick.problem()));
     });
     connect(&m_midi, &MidiOutput::stateChanged, this, [this] {
         if (m_midiDialog)
@@ -98,6 +107,8 @@ void Program::answerMainWindow()
             [this] { userCalibration()->begin(); });
     connect(m_mainWindow.get(), &FrmFlex::mnuCalibrationMouse_Click, this,
             [this] { mouse()->begin(); });
+    connect(m_mainWindow.get(), &FrmFlex::mnuCalibrationJoystick_Click, this,
+            [this] { joystickDialog()->begin(); });
     connect(m_mainWindow.get(), &FrmFlex::mnuRecognitionGestures_Click, this,
             [this] { gestures()->begin(); });
     connect(m_mainWindow.get(), &FrmFlex::mnuRecognitionDataLog_Click, this,
@@ -146,9 +157,10 @@ void Program::Form_Load()
 void Program::runExitSequence()
 {
     m_pointer.setOn(false);
-    // No note is left sounding, no key held.
+    // No note is left sounding, no key held, no joystick left behind.
     m_midi.setOn(false);
     m_shapeKeys.setOn(false);
+    m_joystick.setOn(false);
     m_link.close();
     // The recordings are completed first, whatever way the process ends.
     EndProcess(m_sinks.finish() ? 0 : 1);
@@ -212,6 +224,18 @@ FrmScope *Program::scope()
     return m_scope.get();
 }
 
+FrmJoystick *Program::joystickDialog()
+{
+    if (!m_joystickDialog) {
+        m_joystickDialog = std::make_unique<FrmJoystick>(m_joystick, m_reading);
+        connect(m_joystickDialog.get(), &FrmJoystick::joystickRequested, &m_joystick,
+                &GloveJoystick::setOn);
+        connect(m_joystickDialog.get(), &FrmJoystick::layoutChosen, &m_joystick,
+                &GloveJoystick::setLayout);
+    }
+    return m_joystickDialog.get();
+}
+
 FrmMidi *Program::midiDialog()
 {
     if (!m_midiDialog) {
@@ -242,9 +266,9 @@ FrmDataLog *Program::dataLogging()
     return m_dataLogging.get();
 }
 
-// File > Save: the calibration in effect, the filter's state, the MIDI table and the shapes' keys
-// for the glove on the line; the hand shapes, the pointer's settings, where logging goes and the
-// scope's settings for all.
+// File > Save: the calibration in effect, the filter's state, the MIDI table, the shapes' keys and
+// the joystick's layout for the glove on the line; the hand shapes, the pointer's settings, where
+// logging goes and the scope's settings for all.
 void Program::save()
 {
     const GloveSettings saving{m_reading.calibration(), m_reading.filtering()};
@@ -253,6 +277,7 @@ void Program::save()
     m_sinks.saveSettings(*settings);
     m_midi.saveSettings(*settings, m_glove);
     m_shapeKeys.saveSettings(*settings, m_glove);
+    m_joystick.saveSettings(*settings, m_glove);
     if (m_scope)
         m_scope->saveSettings(*settings);
     QString error;
@@ -292,6 +317,7 @@ void Program::applySavedGloveSettings()
     if (settings) {
         m_midi.loadSettings(*settings, key);
         m_shapeKeys.loadSettings(*settings, key);
+        m_joystick.loadSettings(*settings, key);
     }
     m_mainWindow->showCalibrationState(m_reading.calibration());
 }

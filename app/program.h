@@ -1,6 +1,7 @@
 #ifndef PROGRAM_H
 #define PROGRAM_H
 
+#include "glovejoystick.h"
 #include "glovelink.h"
 #include "glovepointer.h"
 #include "handreading.h"
@@ -16,6 +17,7 @@ class FrmComPort;
 class FrmDataLog;
 class FrmFlex;
 class FrmGestures;
+class FrmJoystick;
 class FrmMidi;
 class FrmMouse;
 class FrmScope;
@@ -53,6 +55,7 @@ public:
     GlovePointer &pointer() { return m_pointer; }
     MidiOutput &midi() { return m_midi; }
     ShapeKeys &shapeKeys() { return m_shapeKeys; }
+    GloveJoystick &joystick() { return m_joystick; }
     FrmFlex *mainWindow() { return m_mainWindow.get(); }
     FrmComPort *portSettings() { return m_portSettings.get(); }
     FrmAbout *aboutBox();
@@ -60,6 +63,7 @@ public:
     FrmScope *scope();
     FrmMidi *midiDialog();
     FrmGestures *gestures();
+    FrmJoystick *joystickDialog();
 
 private:
     void road();
@@ -77,6 +81,7 @@ private:
     GlovePointer m_pointer{PointerDevice::open};
     MidiOutput m_midi{MidiPort::open};
     ShapeKeys m_shapeKeys{PointerDevice::open, m_reading};
+    GloveJoystick m_joystick;
     // Made once the program is known to start: a start that fails makes no window.
     std::unique_ptr<FrmFlex> m_mainWindow;
     std::unique_ptr<FrmComPort> m_portSettings;
@@ -87,6 +92,7 @@ private:
     std::unique_ptr<FrmDataLog> m_dataLogging;
     std::unique_ptr<FrmScope> m_scope;
     std::unique_ptr<FrmMidi> m_midiDialog;
+    std::unique_ptr<FrmJoystick> m_joystickDialog;
     // The glove whose saved settings are in effect, and how a person knows it.
     QString m_glove;
     QString m_gloveLabel;

@@ -22,11 +22,7 @@ const struct
 
 GlovePointer::GlovePointer(DeviceOpener openDevice, QObject *parent)
     : QObject(parent), m_openDevice(std::move(openDevice))
-{
-    // Only while on: a glove gone quiet must not leave the button held.
-    m_silence.setInterval(Silence / 5);
-    connect(&m_silence, &QTimer::timeout, this, &GlovePointer::checkSilence);
-}
+{}
 
 GlovePointer::~GlovePointer()
 {
@@ -86,6 +82,7 @@ void GlovePointer::stop()
 {
     release();
     m_lastSample = {};
+    m_silence.forget();
     m_pattern = -1;
 }
 
@@ -102,12 +99,6 @@ void GlovePointer::press(bool down)
         return;
     m_pressed = down;
     m_device->setLeftButton(down);
-}
-
-void GlovePointer::checkSilence()
-{
-    if (m_lastSample != Clock::time_point{} && Clock::now() - m_lastSample > Silence)
-        stop();
 }
 
 int GlovePointer::pauseShape() const
@@ -136,6 +127,7 @@ void GlovePointer::take(const GloveReading &reading)
             ? 0
             : std::min(std::chrono::duration<double>(at - m_lastSample).count(), 0.05);
     m_lastSample = at;
+    m_silence.heard(at);
 
     if (pose.fingers != m_pattern) {
         m_pattern = pose.fingers;

@@ -5,9 +5,9 @@
 #include "handreading.h"
 #include "handshapes.h"
 #include "pointerdevice.h"
+#include "silencewatch.h"
 
 #include <QObject>
-#include <QTimer>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -38,7 +38,7 @@ public:
     static constexpr double PixelsPerSecondPerStep = 120;
     static constexpr int MinSpeed = 1;
     static constexpr int MaxSpeed = 10;
-    static constexpr std::chrono::milliseconds Silence{500};
+    static constexpr std::chrono::milliseconds Silence = SilenceWatch::Silence;
     static constexpr std::chrono::milliseconds PauseHold{1000};
     static constexpr int NoClick = -1;
 
@@ -90,7 +90,6 @@ private:
     void press(bool down);
     // Lets go of the button; a finger bent now has to straighten before it clicks again.
     void release();
-    void checkSilence();
     int pauseShape() const;
     double velocity(double tilt) const;
 
@@ -114,7 +113,8 @@ private:
     Clock::duration m_moveInterval = std::chrono::microseconds(16667);
     double m_dx = 0;
     double m_dy = 0;
-    QTimer m_silence;
+    // Only while on: a glove gone quiet must not leave the button held.
+    SilenceWatch m_silence{[this] { stop(); }};
 };
 
 #endif // GLOVEPOINTER_H

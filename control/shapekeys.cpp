@@ -16,11 +16,7 @@ QString group(const QString &glove)
 ShapeKeys::ShapeKeys(GlovePointer::DeviceOpener openDevice, const HandReading &reading,
                      QObject *parent)
     : QObject(parent), m_openDevice(std::move(openDevice)), m_reading(reading)
-{
-    // Only while on: a glove gone quiet must not leave a key held.
-    m_silence.setInterval(Silence / 5);
-    connect(&m_silence, &QTimer::timeout, this, &ShapeKeys::checkSilence);
-}
+{}
 
 ShapeKeys::~ShapeKeys()
 {
@@ -47,7 +43,6 @@ void ShapeKeys::setOn(bool on)
     m_on = on;
     m_paused = false;
     m_problem.clear();
-    m_lastSample = {};
     if (on)
         m_silence.start();
     else
@@ -72,7 +67,7 @@ void ShapeKeys::take(const GloveReading &reading)
 {
     if (!m_on)
         return;
-    m_lastSample = reading.at;
+    m_silence.heard(reading.at);
     if (!reading.pose.shapeChanged)
         return;
     release();
@@ -90,7 +85,7 @@ void ShapeKeys::take(const GloveReading &reading)
 void ShapeKeys::stop()
 {
     release();
-    m_lastSample = {};
+    m_silence.forget();
 }
 
 void ShapeKeys::press(QKeyCombination key)
@@ -112,12 +107,6 @@ void ShapeKeys::release()
         return;
     m_device->setKey(m_pressed, false);
     m_pressed = {};
-}
-
-void ShapeKeys::checkSilence()
-{
-    if (m_lastSample != Clock::time_point{} && Clock::now() - m_lastSample > Silence)
-        stop();
 }
 
 void ShapeKeys::loadSettings(QSettings &settings, const QString &glove)

@@ -4,9 +4,9 @@
 #include "glovepointer.h"
 #include "handreading.h"
 #include "handshapes.h"
+#include "silencewatch.h"
 
 #include <QObject>
-#include <QTimer>
 #include <array>
 
 class QSettings;
@@ -57,7 +57,6 @@ signals:
 private:
     void press(QKeyCombination key);
     void release();
-    void checkSilence();
 
     GlovePointer::DeviceOpener m_openDevice;
     const HandReading &m_reading;
@@ -69,8 +68,8 @@ private:
     bool m_on = false;
     bool m_paused = false;
     QKeyCombination m_pressed;
-    Clock::time_point m_lastSample;
-    QTimer m_silence;
+    // Only while on: a glove gone quiet must not leave a key held.
+    SilenceWatch m_silence{[this] { stop(); }};
 };
 
 #endif // SHAPEKEYS_H

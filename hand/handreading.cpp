@@ -1,5 +1,41 @@
 #include "handreading.h"
 
+#include <algorithm>
+
+namespace {
+const char *const ChannelNames[GloveChannels::Count] = {
+    "Thumb", "Index", "Middle", "Ring", "Roll", "Pitch", "Input 1", "Input 2",
+};
+const char *const ChannelKeys[GloveChannels::Count] = {
+    "thumb", "index", "middle", "ring", "roll", "pitch", "input1", "input2",
+};
+} // namespace
+
+QString GloveChannels::name(int channel)
+{
+    return QLatin1String(ChannelNames[std::clamp(channel, 0, Count - 1)]);
+}
+
+QString GloveChannels::key(int channel)
+{
+    return QLatin1String(ChannelKeys[std::clamp(channel, 0, Count - 1)]);
+}
+
+int GloveChannels::fromKey(const QString &key)
+{
+    for (int channel = 0; channel < Count; ++channel)
+        if (key == QLatin1String(ChannelKeys[channel]))
+            return channel;
+    return -1;
+}
+
+double GloveChannels::share(const GloveReading &reading, int channel)
+{
+    if (channel < HandPose::Channels && reading.pose.calibrated[channel])
+        return std::clamp(reading.pose.value[channel], 0.0, 1.0);
+    return (reading.sample.*GlovePacket::Fields[channel]) / 255.0;
+}
+
 void HandReading::setCalibration(const Calibration &calibration)
 {
     m_calibration = calibration;

@@ -20,6 +20,19 @@ struct GloveReading
     std::array<double, HandPose::Channels> unfiltered{};
 };
 
+// The eight channels of a sample, in packet order, as sources of what the hand drives.
+namespace GloveChannels {
+constexpr int Count = GlovePacket::DataBytes;
+// "Thumb" ... "Input 2".
+QString name(int channel);
+// "thumb" ... "input2", as settings files name them; fromKey gives -1 for any other text.
+QString key(int channel);
+int fromKey(const QString &key);
+// What a channel reads now, from 0 to 1: a calibrated one as the hand reads it, any other as
+// its share of the raw range.
+double share(const GloveReading &reading, int channel);
+} // namespace GloveChannels
+
 // Reads the hand's pose from each sample: the wearer's calibration, then the filter where it
 // is on, then the hand shape it makes; and says each reading to whatever takes it. It holds
 // the calibration in effect, the filter's state and the hand shapes.

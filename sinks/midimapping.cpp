@@ -10,9 +10,6 @@ namespace {
 const char *const SourceKeys[MidiRow::Channels + 1] = {
     "thumb", "index", "middle", "ring", "roll", "pitch", "input1", "input2", "shape",
 };
-const char *const SourceNames[MidiRow::Channels] = {
-    "Thumb", "Index", "Middle", "Ring", "Roll", "Pitch", "Input 1", "Input 2",
-};
 const char *const MessageKeys[MidiRow::Messages] = {"cc", "cc14", "pitchbend", "note", "program"};
 
 // A full bend in a quarter of a second plays at the loudest.
@@ -28,15 +25,12 @@ std::uint8_t status(int kind, int channel)
     return std::uint8_t(kind | (std::clamp(channel, 1, 16) - 1));
 }
 
-// What a source reads now, from 0 to 1: a calibrated channel as the hand reads it, any other
-// as its share of the raw range; a hand shape 1 while it is held.
+// What a source reads now, from 0 to 1: a channel's share; a hand shape 1 while it is held.
 double sourceValue(const MidiRow &row, const GloveReading &reading)
 {
     if (row.source == MidiRow::Shape)
         return !row.shape.isEmpty() && reading.pose.shape == row.shape ? 1 : 0;
-    if (row.source < HandPose::Channels && reading.pose.calibrated[row.source])
-        return std::clamp(reading.pose.value[row.source], 0.0, 1.0);
-    return (reading.sample.*GlovePacket::Fields[row.source]) / 255.0;
+    return GloveChannels::share(reading, row.source);
 }
 
 double rowValue(const MidiRow &row, double source)
@@ -105,11 +99,6 @@ QList<MidiRow> MidiMapping::defaults()
     MidiRow fist = row(MidiRow::Shape, MidiRow::Note, 60);
     fist.shape = QStringLiteral("Fist");
     return rows << fist;
-}
-
-QString MidiMapping::channelName(int channel)
-{
-    return QLatin1String(SourceNames[std::clamp(channel, 0, MidiRow::Channels - 1)]);
 }
 
 void MidiMapping::setRows(const QList<MidiRow> &rows, std::vector<MidiMessage> &out)

@@ -72,8 +72,6 @@ public:
     // The four fingers on four controllers, roll on pitch bend, pitch on the modulation wheel
     // and "Fist" playing middle C.
     static QList<MidiRow> defaults();
-    // "Thumb" ... "Input 2".
-    static QString channelName(int channel);
 
     const QList<MidiRow> &rows() const { return m_rows; }
     // A new table: what was on of the old one is turned off into `out`.

@@ -15,13 +15,6 @@ QString group(const QString &glove)
 MidiOutput::MidiOutput(PortOpener openPort, QObject *parent)
     : QObject(parent), m_openPort(std::move(openPort))
 {
-    // Only while on: checked a few times a silence, so that a sample costs a time stamp.
-    m_silence.setInterval(Silence / 5);
-    connect(&m_silence, &QTimer::timeout, this, [this] {
-        if (m_lastSample != HandReading::Clock::time_point{} &&
-            HandReading::Clock::now() - m_lastSample > Silence)
-            stop();
-    });
     m_recheck.setInterval(Recheck);
     connect(&m_recheck, &QTimer::timeout, this, [this] {
         if (!m_port || m_destination.isEmpty())
@@ -129,14 +122,14 @@ void MidiOutput::take(const GloveReading &reading)
         return;
     m_mapping.take(reading, m_pending);
     send();
-    m_lastSample = reading.at;
+    m_silence.heard(reading.at);
 }
 
 void MidiOutput::stop()
 {
     m_mapping.release(m_pending);
     send();
-    m_lastSample = {};
+    m_silence.forget();
 }
 
 void MidiOutput::send()

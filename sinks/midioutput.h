@@ -4,6 +4,7 @@
 #include "handreading.h"
 #include "midimapping.h"
 #include "midiport.h"
+#include "silencewatch.h"
 
 #include <QObject>
 #include <QTimer>
@@ -22,7 +23,7 @@ class MidiOutput : public QObject
     Q_OBJECT
 
 public:
-    static constexpr std::chrono::milliseconds Silence{500};
+    static constexpr std::chrono::milliseconds Silence = SilenceWatch::Silence;
     // How often a chosen destination that went away is looked for while on.
     static constexpr std::chrono::milliseconds Recheck{1000};
 
@@ -80,8 +81,8 @@ private:
     QString m_problem;
     MidiMapping m_mapping;
     std::vector<MidiMessage> m_pending;
-    HandReading::Clock::time_point m_lastSample;
-    QTimer m_silence;
+    // Only while on.
+    SilenceWatch m_silence{[this] { stop(); }};
     QTimer m_recheck;
 };
 

@@ -271,7 +271,10 @@ void FrmFlex::createMenus()
     connect(mnuCalibrationUser, &QAction::triggered, this, &FrmFlex::mnuCalibrationUser_Click);
     mnuCalibrationMouse = addEntry(mnuCalibration, "mnuCalibrationMouse", QStringLiteral("&Mouse"));
     connect(mnuCalibrationMouse, &QAction::triggered, this, &FrmFlex::mnuCalibrationMouse_Click);
-    addEntry(mnuCalibration, "mnuCalibrationJoystick", QStringLiteral("J&oystick"));
+    mnuCalibrationJoystick =
+        addEntry(mnuCalibration, "mnuCalibrationJoystick", QStringLiteral("J&oystick"));
+    connect(mnuCalibrationJoystick, &QAction::triggered, this,
+            &FrmFlex::mnuCalibrationJoystick_Click);
 
     mnuRecognition = addMenu("mnuRecognition", QStringLiteral("Recognition"));
     mnuRecognitionGestures =

@@ -100,6 +100,7 @@ public:
     QMenu *mnuCalibration = nullptr;
     QAction *mnuCalibrationUser = nullptr;
     QAction *mnuCalibrationMouse = nullptr;
+    QAction *mnuCalibrationJoystick = nullptr;
     QMenu *mnuRecognition = nullptr;
     QAction *mnuRecognitionGestures = nullptr;
     QAction *mnuRecognitionDataLog = nullptr;
@@ -129,6 +130,7 @@ signals:
     void mnuFileSave_Click();
     void mnuCalibrationUser_Click();
     void mnuCalibrationMouse_Click();
+    void mnuCalibrationJoystick_Click();
     void mnuRecognitionGestures_Click();
     void mnuRecognitionDataLog_Click();
     void mnuRecognitionScope_Click();

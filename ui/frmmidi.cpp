@@ -252,7 +252,7 @@ void FrmMidi::setRow(int row, const MidiRow &midiRow)
     auto *source = new QComboBox;
     source->setAccessibleName(QStringLiteral("Source"));
     for (int channel = 0; channel < MidiRow::Channels; ++channel)
-        source->addItem(MidiMapping::channelName(channel), channel);
+        source->addItem(GloveChannels::name(channel), channel);
     QStringList shapes;
     for (const QString &name : m_reading.handShapes().names)
         if (!name.isEmpty() && !shapes.contains(name))

@@ -1,5 +1,6 @@
 #include "scopeplot.h"
 
+#include "handreading.h"
 #include "handshapes.h"
 
 #include <QKeyEvent>
@@ -49,9 +50,7 @@ ScopePlot::ScopePlot(QWidget *parent) : QWidget(parent)
 
 QString ScopePlot::channelName(int channel)
 {
-    static const char *const names[Channels] = {"Thumb", "Index", "Middle",  "Ring",
-                                                "Roll",  "Pitch", "Input 1", "Input 2"};
-    return QString::fromLatin1(names[channel]);
+    return GloveChannels::name(channel);
 }
 
 QColor ScopePlot::channelColour(int channel)

@@ -269,22 +269,8 @@ private slots:
 int main(int argc, char *argv[])
 {
     if (::access("/dev/snd/seq", R_OK | W_OK) != 0 &&
-        qEnvironmentVariableIsEmpty("VANTREL_IN_GUEST")) {
-        // Again in a guest, where Debian's kernel has the sequencer.
-        const QByteArray runner = GUEST_RUN;
-        QProcess check;
-        check.start(QString::fromLocal8Bit(runner), {QStringLiteral("--check")});
-        check.waitForFinished();
-        if (check.exitCode() != 0) {
-            std::printf("SKIP: no ALSA sequencer here, and %s", check.readAll().constData());
-            return 77;
-        }
-        std::vector<char *> arguments{const_cast<char *>(runner.constData())};
-        arguments.insert(arguments.end(), argv, argv + argc);
-        arguments.push_back(nullptr);
-        ::execv(runner.constData(), arguments.data());
-        return 1;
-    }
+        qEnvironmentVariableIsEmpty("VANTREL_IN_GUEST"))
+        return XSession::runInGuest("no ALSA sequencer", argv);
     return XSession::run<TestMidi>(argc, argv);
 }
 

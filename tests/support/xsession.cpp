@@ -13,6 +13,8 @@
 #include <QScreen>
 #include <QStatusBar>
 #include <QThread>
+#include <cerrno>
+#include <cstring>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -35,6 +37,25 @@ double cpuSecondsOf(qint64 pid)
             ns += schedstat.readAll().split(' ').value(0).toLongLong();
     }
     return double(ns) / 1e9;
+}
+
+int runInGuest(const char *lacking, char *argv[])
+{
+    const QByteArray runner = GUEST_RUN;
+    QProcess check;
+    check.start(QString::fromLocal8Bit(runner), {QStringLiteral("--check")});
+    check.waitForFinished();
+    if (check.exitCode() != 0) {
+        std::printf("SKIP: %s here, and %s", lacking, check.readAll().constData());
+        return 77;
+    }
+    std::vector<char *> arguments{const_cast<char *>(runner.constData())};
+    for (char **argument = argv; *argument; ++argument)
+        arguments.push_back(*argument);
+    arguments.push_back(nullptr);
+    ::execv(runner.constData(), arguments.data());
+    std::printf("%s cannot be run: %s\n", runner.constData(), std::strerror(errno));
+    return 1;
 }
 
 int startServer(QProcess &server)

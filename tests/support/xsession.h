@@ -33,6 +33,11 @@ template <typename Test> int run(int argc, char *argv[])
     return status;
 }
 
+// For a test that needs what this machine's kernel lacks (`lacking`): runs the test again on
+// Debian's kernel through the project's guest runner, and does not come back; where no guest
+// can start, says why and gives the code that skips the test.
+int runInGuest(const char *lacking, char *argv[]);
+
 QString xdotool(const QStringList &arguments);
 std::optional<WId> waitForWindow(const QString &title, int timeoutMs = 10000);
 bool windowShown(const QString &title);

@@ -1,0 +1,201 @@
+// The glove as a joystick, in the real program, read back through libevdev from the input
+// device the kernel made of it: its name, axes and buttons; the neutral pose at the centre, a
+// tilt moving X and Y as it moves the hand figure, a fist pressing its button, every axis at
+// rest and every button up when the glove is unplugged, and the device gone when it is turned
+// off. The kernel's uinput is needed; where this machine's has none, the test runs itself on
+// Debian's kernel through the project's guest runner.
+#include "calibrationstore.h"
+#include "frmjoystick.h"
+#include "glovejoystick.h"
+#include "handreading.h"
+#include "xsession.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QLayout>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <fcntl.h>
+#include <libevdev/libevdev.h>
+#include <linux/input.h>
+#include <unistd.h>
+
+using namespace XSession;
+
+namespace {
+
+// An input device read as a game reads it: its state follows the events it reports.
+class InputDevice
+{
+public:
+    // The device of that name, when there is one.
+    explicit InputDevice(const char *name)
+    {
+        const QDir input(QStringLiteral("/dev/input"));
+        for (const QString &node : input.entryList({QStringLiteral("event*")}, QDir::System)) {
+            const int fd = ::open(qPrintable(input.filePath(node)), O_RDONLY | O_NONBLOCK);
+            libevdev *device = nullptr;
+            if (fd >= 0 && libevdev_new_from_fd(fd, &device) == 0 &&
+                qstrcmp(libevdev_get_name(device), name) == 0) {
+                m_fd = fd;
+                m_device = device;
+                return;
+            }
+            if (device)
+                libevdev_free(device);
+            if (fd >= 0)
+                ::close(fd);
+        }
+    }
+    ~InputDevice()
+    {
+        if (m_device)
+            libevdev_free(m_device);
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    explicit operator bool() const { return m_device; }
+    libevdev *device() { return m_device; }
+
+    // The value now of an axis or a button, after the events that came.
+    int value(unsigned type, unsigned code)
+    {
+        input_event event;
+        int status = 0;
+        do {
+            status = libevdev_next_event(m_device, LIBEVDEV_READ_FLAG_NORMAL, &event);
+            while (status == LIBEVDEV_READ_STATUS_SYNC)
+                status = libevdev_next_event(m_device, LIBEVDEV_READ_FLAG_SYNC, &event);
+        } while (status == LIBEVDEV_READ_STATUS_SUCCESS);
+        return libevdev_get_event_value(m_device, type, code);
+    }
+    int axis(unsigned code) { return value(EV_ABS, code); }
+    bool button(unsigned code) { return value(EV_KEY, code) == 1; }
+    bool buttonsUp()
+    {
+        for (unsigned code = BTN_TRIGGER; code < BTN_TRIGGER + JoystickState::Buttons; ++code)
+            if (button(code))
+                return false;
+        return true;
+    }
+
+private:
+    int m_fd = -1;
+    libevdev *m_device = nullptr;
+};
+
+constexpr unsigned Axes[JoystickState::Axes] = {ABS_X, ABS_Y, ABS_Z, ABS_RX, ABS_RY, ABS_RZ};
+
+QByteArray pose(int fingers, int roll, int pitch)
+{
+    return QStringLiteral("%1 %1 %1 %1 %2 %3 0 0\n").arg(fingers).arg(roll).arg(pitch).toLatin1();
+}
+
+} // namespace
+
+class TestJoystick : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir config;
+
+private slots:
+    void gloveAsAJoystick()
+    {
+        // The glove calibrated, its neutral pose off the raw range's middle, and its shapes
+        // recognised, as File > Save keeps them.
+        QVERIFY(config.isValid());
+        QSettings settings(config.filePath(QStringLiteral("Vantrel/Vantrel.conf")),
+                           QSettings::IniFormat);
+        GloveSettings saved;
+        for (auto &finger : saved.calibration.fingers)
+            finger = FingerRange{20, 220};
+        saved.calibration.roll = TiltRange{40, 100, 200};
+        saved.calibration.pitch = TiltRange{60, 150, 240};
+        HandShapes shapes = HandShapes::defaults();
+        shapes.recognise = true;
+        QString error;
+        QVERIFY2(CalibrationStore::save(settings, QStringLiteral("com1"), QStringLiteral("com1"),
+                                        saved, shapes, &error),
+                 qPrintable(error));
+        settings.sync();
+
+        SimulatedGlove glove(QStringList{"--poses"});
+        glove.process.write(pose(20, 100, 150));
+        RunningVantrel vantrel;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), config.path());
+        vantrel.process.setProcessEnvironment(environment);
+        QVERIFY(vantrel.start({"--com1", glove.path}));
+        QVERIFY(!InputDevice(JoystickDevice::Name));
+
+        vantrel.chooseFromMenu(vantrel.layout.mnuCalibration,
+                               vantrel.layout.mnuCalibrationJoystick);
+        const auto dialog = waitForWindow(QStringLiteral("Joystick"));
+        QVERIFY(dialog);
+        HandReading reading;
+        GloveJoystick noJoystick;
+        FrmJoystick layout(noJoystick, reading);
+        layout.layout()->activate();
+        const QPoint box =
+            layout.chkJoystick->mapTo(&layout, QPoint(8, layout.chkJoystick->height() / 2));
+        QTest::qWait(1000); // the dialog is mapped a moment after its window is made
+        click(*dialog, box);
+
+        // A joystick every program sees: six axes of the documented range and eight buttons.
+        std::unique_ptr<InputDevice> joystick;
+        QTRY_VERIFY((joystick = std::make_unique<InputDevice>(JoystickDevice::Name), *joystick));
+        for (unsigned code : Axes) {
+            QVERIFY(libevdev_has_event_code(joystick->device(), EV_ABS, code));
+            QCOMPARE(libevdev_get_abs_minimum(joystick->device(), code), -JoystickState::Most);
+            QCOMPARE(libevdev_get_abs_maximum(joystick->device(), code), JoystickState::Most);
+        }
+        for (unsigned code = BTN_TRIGGER; code < BTN_TRIGGER + JoystickState::Buttons; ++code)
+            QVERIFY(libevdev_has_event_code(joystick->device(), EV_KEY, code));
+
+        // Rolled and pitched up, the hand figure goes right and down: so do X and Y, all the
+        // way at the ends of the calibrated range. The fingers open are at the low end of
+        // theirs.
+        glove.process.write(pose(20, 200, 240));
+        QTRY_COMPARE(joystick->axis(ABS_X), JoystickState::Most);
+        QCOMPARE(joystick->axis(ABS_Y), JoystickState::Most);
+        QCOMPARE(joystick->axis(ABS_Z), -JoystickState::Most);
+        QVERIFY(joystick->buttonsUp());
+        // Back near the neutral pose, within the dead zone: at the centre.
+        glove.process.write(pose(20, 104, 146));
+        QTRY_VERIFY(joystick->axis(ABS_X) == 0 && joystick->axis(ABS_Y) == 0);
+        glove.process.write(pose(20, 70, 105));
+        QTRY_VERIFY(joystick->axis(ABS_X) < -JoystickState::Most / 3);
+        QVERIFY(joystick->axis(ABS_Y) < -JoystickState::Most / 3);
+
+        // A fist: the fingers at the high end, and "Fist" presses the first button alone.
+        glove.process.write(pose(220, 70, 105));
+        QTRY_VERIFY(joystick->button(BTN_TRIGGER));
+        for (unsigned code : {ABS_Z, ABS_RX, ABS_RY, ABS_RZ})
+            QCOMPARE(joystick->axis(code), JoystickState::Most);
+        QVERIFY(!joystick->button(BTN_THUMB));
+
+        // The glove unplugged mid-fist: at rest and let go at once.
+        glove.process.kill();
+        glove.process.waitForFinished();
+        QTRY_VERIFY_WITH_TIMEOUT(!joystick->button(BTN_TRIGGER), 2000);
+        QCOMPARE(joystick->axis(ABS_X), 0);
+        QCOMPARE(joystick->axis(ABS_Y), 0);
+        for (unsigned code : {ABS_Z, ABS_RX, ABS_RY, ABS_RZ})
+            QCOMPARE(joystick->axis(code), -JoystickState::Most);
+
+        // Turned off: no joystick is left.
+        click(*dialog, box);
+        QTRY_VERIFY(!InputDevice(JoystickDevice::Name));
+        QVERIFY(vantrel.isRunning());
+    }
+};
+
+int main(int argc, char *argv[])
+{
+    if (::access("/dev/uinput", W_OK) != 0 && qEnvironmentVariableIsEmpty("VANTREL_IN_GUEST"))
+        return XSession::runInGuest("no writable /dev/uinput", argv);
+    return XSession::run<TestJoystick>(argc, argv);
+}
+
+#include "tst_joystick.moc"
