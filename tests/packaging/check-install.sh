@@ -27,6 +27,7 @@ expected=(
     usr/share/metainfo/com.vantrel.Vantrel.metainfo.xml
     usr/share/doc/vantrel/copyright
     usr/share/doc/vantrel/changelog.gz
+    usr/lib/udev/rules.d/60-vantrel-uinput.rules
 )
 failures=0
 for f in "${expected[@]}"; do
@@ -56,6 +57,10 @@ grep -q 'libqt6serialport6' <<<"$depends" && grep -q 'libxtst6' <<<"$depends" &&
 [ "$(dpkg-deb -f "$deb" Package)" = vantrel ] || { echo "WRONG PACKAGE NAME"; failures=$((failures + 1)); }
 [ "$(dpkg-deb -f "$deb" Version)" = "$package_version" ] && echo "ok: package version" ||
     { echo "WRONG PACKAGE VERSION"; failures=$((failures + 1)); }
+grep -q 'TAG+="uaccess"' "$work/usr/lib/udev/rules.d/60-vantrel-uinput.rules" &&
+    echo "ok: the udev rule gives uinput to the user at the screen" ||
+    { echo "WRONG: the udev rule"; failures=$((failures + 1)); }
+dpkg-deb -I "$deb" postinst >/dev/null && echo "ok: postinst" || { echo "NO POSTINST"; failures=$((failures + 1)); }
 dpkg-deb -x "$deb" "$work/unpacked"
 file "$work/unpacked/usr/bin/Vantrel" | grep -q ', stripped' && echo "ok: the binary is stripped" ||
     { echo "NOT STRIPPED"; failures=$((failures + 1)); }

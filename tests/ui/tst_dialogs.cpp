@@ -1,6 +1,8 @@
 // The port settings window and the About box, on the offscreen platform.
 #include "appicon.h"
+#include "calibrationstore.h"
 #include "frmgestures.h"
+#include "frmjoystick.h"
 #include "frmmidi.h"
 #include "frmmouse.h"
 #include "glovepointer.h"
@@ -16,6 +18,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScopeGuard>
+#include <QSettings>
+#include <QSpinBox>
 #include <QTimer>
 
 namespace {
@@ -236,6 +240,56 @@ private slots:
         QCOMPARE(dialog->cboOutput->count(), 1);
         midi.setOn(false);
         QVERIFY(!dialog->chkSend->isChecked());
+        dialog->hide();
+    }
+
+    // Where no joystick can be made, the dialog says why and what to do, and its check box
+    // cannot be checked; the layout edited in it is what File > Save keeps for the glove.
+    void joystickSaysWhyItCannotAndSavesItsLayout()
+    {
+        const bool windows = QSysInfo::kernelType() != QLatin1String("linux");
+        if (!windows && QFile::exists(QStringLiteral("/dev/uinput")))
+            QSKIP("This machine has uinput; tst_joystick makes a joystick of it");
+        frmFlex()->mnuCalibrationJoystick->trigger();
+        auto *dialog = runningProgram()->joystickDialog();
+        QVERIFY(dialog->isVisible());
+        QVERIFY(!dialog->chkJoystick->isEnabled());
+        dialog->chkJoystick->click();
+        QVERIFY(!runningProgram()->joystick().isOn());
+        const QString said = dialog->lblState->text();
+        QVERIFY2(said.contains(windows ? QLatin1String("Windows has no virtual joystick")
+                                       : QLatin1String("There is no /dev/uinput")),
+                 qPrintable(said));
+
+        // X from nothing, Y inverted with a wider dead zone, the first button from "Point".
+        dialog->cboAxis[0]->setCurrentIndex(0);
+        emit dialog->cboAxis[0]->activated(0);
+        dialog->chkInvert[1]->click();
+        dialog->spnDeadZone[1]->setValue(30);
+        dialog->cboButton[0]->setCurrentIndex(
+            dialog->cboButton[0]->findData(QStringLiteral("Point")));
+        emit dialog->cboButton[0]->activated(dialog->cboButton[0]->currentIndex());
+        JoystickLayout chosen = JoystickLayout::defaults();
+        chosen.axes[0].source = -1;
+        chosen.axes[1].invert = true;
+        chosen.axes[1].deadZone = 0.3;
+        chosen.buttons[0] = QStringLiteral("Point");
+        QCOMPARE(runningProgram()->joystick().layout(), chosen);
+        frmFlex()->mnuFileSave->trigger();
+        const auto settings = CalibrationStore::savedUserSettings();
+        QVERIFY(settings);
+        settings->beginGroup(QStringLiteral("Joystick"));
+        const QStringList gloves = settings->childGroups();
+        settings->endGroup();
+        QCOMPARE(gloves.size(), 1);
+        QString problem;
+        QCOMPARE(JoystickLayout::load(*settings, gloves[0], &problem), chosen);
+        // A dead zone no one could have chosen: the layout is not used, and that is said.
+        settings->setValue(QStringLiteral("Joystick/%1/Y/DeadZone").arg(gloves[0]), "wide");
+        QVERIFY(!JoystickLayout::load(*settings, gloves[0], &problem));
+        QVERIFY2(problem.contains(QLatin1String("axes Y")), qPrintable(problem));
+        emit dialog->cmdDefaults->clicked();
+        QCOMPARE(runningProgram()->joystick().layout(), JoystickLayout::defaults());
         dialog->hide();
     }
 
