@@ -14,7 +14,9 @@
 // glove (Calibration > Mouse, turned on through the menu; no finger clicks); "scope:PATH" with
 // the scope open (Recognition > Scope, its own size: some 800 pixels of plot); "midi:PATH" the
 // fitted glove sending MIDI, eight controllers and a note (Options > MIDI...; the ALSA sequencer
-// is needed, so run it in tools/guest-run); "pass:PATH" the Qt
+// is needed, so run it in tools/guest-run); "joystick:PATH" the fitted glove acting as a
+// joystick (Calibration > Joystick; uinput is needed, so run it in tools/guest-run too);
+// "pass:PATH" the Qt
 // floor letting pending events run once after each packet. Every program runs
 // with settings of the benchmark's own, never the user's.
 #include "packetstream.h"
@@ -49,6 +51,8 @@ constexpr char Pointer[] = "pointer:";
 constexpr char Scope[] = "scope:";
 // MIDI sent: eight controllers and a note (needs the ALSA sequencer: run it in tools/guest-run).
 constexpr char Midi[] = "midi:";
+// The glove as a joystick, its default layout (needs uinput: run it in tools/guest-run).
+constexpr char Joystick[] = "joystick:";
 // The Qt floor letting pending events run after each packet, as the program does.
 constexpr char Pass[] = "pass:";
 
@@ -127,7 +131,7 @@ void writeFittedSettings(const QTemporaryDir &folder, const QByteArray &more = Q
 
 QString settingsFor(const QString &program)
 {
-    if (program.startsWith(QLatin1String(Fitted)))
+    if (program.startsWith(QLatin1String(Fitted)) || program.startsWith(QLatin1String(Joystick)))
         return fittedSettings.path();
     if (program.startsWith(QLatin1String(Shapes)))
         return shapesSettings.path();
@@ -191,6 +195,14 @@ bool turnMidiOn(WId window)
 {
     return checkInDialog(window, menuGuide->layout.mnuOptions, menuGuide->layout.mnuOptionsMidi,
                          QStringLiteral("MIDI"), "alt+s");
+}
+
+// Calibration > Joystick: Act as a joystick.
+bool turnJoystickOn(WId window)
+{
+    return checkInDialog(window, menuGuide->layout.mnuCalibration,
+                         menuGuide->layout.mnuCalibrationJoystick, QStringLiteral("Joystick"),
+                         "alt+a");
 }
 
 // Recognition > Scope.
@@ -324,7 +336,7 @@ QString startContender(Contender &c, int firstDisplay)
         path = program.mid(qstrlen(Pass));
         arguments << "--pass";
     }
-    for (const char *prefix : {WithOsc, Fitted, Shapes, Pointer, Midi}) {
+    for (const char *prefix : {WithOsc, Fitted, Shapes, Pointer, Midi, Joystick}) {
         if (program.startsWith(QLatin1String(prefix))) {
             path = program.mid(qstrlen(prefix));
             arguments << "--osc" << osc;
@@ -341,6 +353,8 @@ QString startContender(Contender &c, int firstDisplay)
         return QStringLiteral("the scope did not come");
     if (program.startsWith(QLatin1String(Midi)) && !turnMidiOn(*window))
         return QStringLiteral("the MIDI dialog did not come");
+    if (program.startsWith(QLatin1String(Joystick)) && !turnJoystickOn(*window))
+        return QStringLiteral("the Joystick dialog did not come");
     for (int i = 0; i < 1000 && !c.line.isDeviceOpen(); ++i)
         QThread::msleep(10);
     return c.line.isDeviceOpen() ? QString() : QStringLiteral("the line was not opened in 10 s");

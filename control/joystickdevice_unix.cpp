@@ -3,7 +3,9 @@
 #include <libevdev/libevdev-uinput.h>
 #include <libevdev/libevdev.h>
 
+#include <array>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
@@ -86,23 +88,33 @@ public:
         return node ? QString::fromLocal8Bit(node) : QString();
     }
 
+    // The whole report in one write, the kernel stamping each event: one system call a
+    // sample, where an event at a time would take up to fifteen.
     bool report(const JoystickState &from, const JoystickState &to, QString *why) override
     {
-        int result = 0;
-        for (int axis = 0; axis < JoystickState::Axes && result >= 0; ++axis)
+        std::array<input_event, JoystickState::Axes + JoystickState::Buttons + 1> events{};
+        std::size_t count = 0;
+        const auto add = [&](unsigned type, unsigned code, int value) {
+            events[count].type = std::uint16_t(type);
+            events[count].code = std::uint16_t(code);
+            events[count].value = value;
+            ++count;
+        };
+        for (int axis = 0; axis < JoystickState::Axes; ++axis)
             if (from.axes[axis] != to.axes[axis])
-                result =
-                    libevdev_uinput_write_event(m_device, EV_ABS, AxisCodes[axis], to.axes[axis]);
-        for (int button = 0; button < JoystickState::Buttons && result >= 0; ++button)
+                add(EV_ABS, AxisCodes[axis], to.axes[axis]);
+        for (int button = 0; button < JoystickState::Buttons; ++button)
             if (from.buttons[button] != to.buttons[button])
-                result = libevdev_uinput_write_event(m_device, EV_KEY, FirstButton + button,
-                                                     to.buttons[button] ? 1 : 0);
-        if (result >= 0)
-            result = libevdev_uinput_write_event(m_device, EV_SYN, SYN_REPORT, 0);
-        if (result < 0)
-            *why = QStringLiteral("The joystick cannot report: %1.")
-                       .arg(QString::fromLocal8Bit(std::strerror(-result)));
-        return result >= 0;
+                add(EV_KEY, FirstButton + button, to.buttons[button] ? 1 : 0);
+        add(EV_SYN, SYN_REPORT, 0);
+        const std::size_t size = count * sizeof(input_event);
+        const ssize_t written = ::write(libevdev_uinput_get_fd(m_device), events.data(), size);
+        if (written == ssize_t(size))
+            return true;
+        *why = QStringLiteral("The joystick cannot report: %1.")
+                   .arg(written < 0 ? QString::fromLocal8Bit(std::strerror(errno))
+                                    : QStringLiteral("the kernel took part of it"));
+        return false;
     }
 
 private:

@@ -114,6 +114,10 @@ FrmJoystick::FrmJoystick(GloveJoystick &joystick, const HandReading &reading)
         connect(cboButton[button], &QComboBox::activated, this, &FrmJoystick::applyLayout);
     }
 
+    lblNeeds = new QLabel(this);
+    lblNeeds->setObjectName(QStringLiteral("lblNeeds"));
+    lblNeeds->setWordWrap(true);
+
     cmdDefaults = new QPushButton(QStringLiteral("&Defaults"), this);
     cmdDefaults->setObjectName(QStringLiteral("cmdDefaults"));
     connect(cmdDefaults, &QPushButton::clicked, this, [this] {
@@ -133,6 +137,7 @@ FrmJoystick::FrmJoystick(GloveJoystick &joystick, const HandReading &reading)
     layout->addWidget(chkJoystick);
     layout->addWidget(lblState);
     layout->addLayout(groups);
+    layout->addWidget(lblNeeds);
     layout->addLayout(bottom);
 
     m_previewTimer.setInterval(PreviewRefreshMs);
@@ -178,6 +183,18 @@ void FrmJoystick::showState()
                     .arg(QLatin1String(JoystickDevice::Name));
     }
     lblState->setText(state);
+
+    QStringList needs;
+    const Calibration &calibration = m_reading.calibration();
+    if (!calibration.roll || !calibration.pitch)
+        needs << QStringLiteral("The tilt is not calibrated, so its neutral pose is not known: "
+                                "roll and pitch are centred on the middle of their raw range. "
+                                "Fit the glove with Calibration > User Cal.");
+    if (!m_reading.handShapes().recognise)
+        needs << QStringLiteral("Hand shapes are not recognised, so no button is pressed: "
+                                "tick \"Recognise hand shapes\" in Recognition > Set Gestures.");
+    lblNeeds->setText(needs.join(QLatin1Char(' ')));
+    lblNeeds->setVisible(!needs.isEmpty());
     lblState->setFont(available && m_joystick.problem().isEmpty() ? Look::defaultFont()
                                                                   : Look::boldDefaultFont());
     showReported();

@@ -42,6 +42,8 @@ public:
     std::array<QProgressBar *, JoystickState::Axes> barAxis{};
     std::array<QComboBox *, JoystickState::Buttons> cboButton{};
     std::array<QLabel *, JoystickState::Buttons> lblButton{};
+    // What the layout needs that the glove lacks: a calibrated tilt, recognised shapes.
+    QLabel *lblNeeds = nullptr;
     QPushButton *cmdDefaults = nullptr;
 
 signals:
