@@ -95,6 +95,7 @@ FrmJoystick::FrmJoystick(GloveJoystick &joystick, const HandReading &reading)
         connect(invert, &QCheckBox::clicked, this, &FrmJoystick::applyLayout);
     }
     axisGrid->setColumnStretch(4, 1);
+    axisGrid->setRowStretch(JoystickState::Axes + 1, 1);
 
     auto *buttons = new QGroupBox(QStringLiteral("Buttons"), this);
     auto *buttonGrid = new QGridLayout(buttons);
@@ -113,6 +114,7 @@ FrmJoystick::FrmJoystick(GloveJoystick &joystick, const HandReading &reading)
         buttonGrid->addWidget(lblButton[button], button + 1, 2);
         connect(cboButton[button], &QComboBox::activated, this, &FrmJoystick::applyLayout);
     }
+    buttonGrid->setRowStretch(JoystickState::Buttons + 1, 1);
 
     lblNeeds = new QLabel(this);
     lblNeeds->setObjectName(QStringLiteral("lblNeeds"));
@@ -252,7 +254,7 @@ void FrmJoystick::showReported()
     }
     for (int button = 0; button < JoystickState::Buttons; ++button) {
         const QString text =
-            state.buttons[button] ? QStringLiteral("Pressed") : QStringLiteral("–");
+            state.buttons[button] ? QStringLiteral("<b>Pressed</b>") : QStringLiteral("–");
         if (lblButton[button]->text() != text)
             lblButton[button]->setText(text);
         lblButton[button]->setEnabled(on);
