@@ -230,7 +230,9 @@ bool RunningVantrel::start(const QStringList &arguments, const QStringList &laun
         process.start(launcher.first(), launcher.mid(1) + QStringList{program} + arguments);
     if (!process.waitForStarted())
         return false;
-    const auto found = XSession::waitForWindow(QStringLiteral("Vantrel Software"));
+    // An emulated guest shares the machine with the other tests: Qt takes far longer to start.
+    const int timeoutMs = qEnvironmentVariableIsSet("VANTREL_IN_GUEST") ? 60000 : 10000;
+    const auto found = XSession::waitForWindow(QStringLiteral("Vantrel Software"), timeoutMs);
     window = found.value_or(0);
     return found.has_value();
 }
