@@ -131,13 +131,13 @@ void ScopePlot::scrollToNewest()
         update();
         return;
     }
-    // What is drawn moves along by the columns that passed (in the X server, where it is);
-    // the columns that came, the one that was newest and may have taken samples since, the
-    // shapes' band and the time labels are painted.
+    // What is drawn moves along by the columns that passed (in the X server, where it is),
+    // the shapes' band and the time labels under the traces with them; only the columns that
+    // came, and the one that was newest and may have taken samples since, are painted.
+    const QRect moving(area.left(), area.top(), area.width(), height() - area.top());
     if (passed > 0)
-        scroll(-int(passed), 0, area);
-    update(QRect(area.right() - int(passed), area.top(), int(passed) + 1, area.height()));
-    update(QRect(0, area.bottom() + 1, width(), height() - area.bottom() - 1));
+        scroll(-int(passed), 0, moving);
+    update(QRect(area.right() - int(passed), area.top(), int(passed) + 1, moving.height()));
 }
 
 void ScopePlot::placeLiveView()
@@ -157,8 +157,9 @@ void ScopePlot::paintLive(QPainter &painter, const QRect &dirty)
     painter.drawImage(dirty.topLeft(), m_background, dirty);
     const double width = (m_to - m_from) / area.width();
     const QRect inArea = dirty & area;
-    const int left = inArea.left() - area.left();
-    const int right = inArea.right() - area.left();
+    const QRect columns = dirty & QRect(area.left(), 0, area.width(), height());
+    const int left = columns.left() - area.left();
+    const int right = columns.right() - area.left();
     if (!inArea.isEmpty()) {
         // The time grid of these columns: a line in each column that holds a whole step. The
         // columns are counted from the history's start, so that a step on the edge between two
@@ -181,9 +182,16 @@ void ScopePlot::paintLive(QPainter &painter, const QRect &dirty)
         drawTraces(painter, std::min(first, left), right);
     }
     if (dirty.bottom() > area.bottom()) {
+        // The labels and the shapes of these columns; what lies across their edges was
+        // painted, or is to be, with the columns beside them.
+        const QRect below(area.left(), area.bottom() + 1, area.width(), height());
+        painter.save();
+        painter.setClipRect(dirty & below, Qt::IntersectClip);
         drawTimeGrid(painter, area, false);
-        m_history->columnBounds(m_from, m_to, std::size_t(area.width()), m_bounds);
-        drawShapes(painter, QRect(area.left(), area.bottom() + 1, area.width(), ShapeBand));
+        m_history->columnBounds(m_from + left * width, m_from + (right + 1) * width,
+                                std::size_t(right - left + 1), m_bounds);
+        drawShapes(painter, QRect(area.left(), area.bottom() + 1, area.width(), ShapeBand), true);
+        painter.restore();
         // The picture moves under a still pointer: what it points at is read again with
         // each frame. (No line marks it here: it would move along with the traces.)
         if (m_pointerX >= area.left() && m_pointerX <= area.right())
@@ -274,6 +282,17 @@ int ScopePlot::xOf(double seconds) const
     return area.left() + int(std::floor((seconds - m_from) / (m_to - m_from) * area.width()));
 }
 
+int ScopePlot::liveX(double seconds) const
+{
+    if (!isLive() || m_liveColumn < 0)
+        return xOf(seconds);
+    // Counted in whole columns from the history's start, as the picture scrolls by them, so
+    // that what is painted a piece at a time lines up from frame to frame.
+    const QRect area = plotArea();
+    const auto column = static_cast<long long>(std::floor(seconds / m_liveColumnWidth + 1e-9));
+    return area.left() + int(column - (m_liveColumn - (area.width() - 1)));
+}
+
 double ScopePlot::secondsAtX(int x) const
 {
     const QRect area = plotArea();
@@ -327,7 +346,7 @@ void ScopePlot::paintEvent(QPaintEvent *event)
     }
     painter.drawImage(0, 0, m_background);
     drawTraces(painter, 0, area.width() - 1);
-    drawShapes(painter, QRect(area.left(), area.bottom() + 1, area.width(), ShapeBand));
+    drawShapes(painter, QRect(area.left(), area.bottom() + 1, area.width(), ShapeBand), false);
     if (m_pointerX >= area.left() && m_pointerX <= area.right()) {
         painter.setPen(QPen(QColor(0, 0, 0, 120), 1, Qt::DashLine));
         painter.drawLine(m_pointerX, area.top(), m_pointerX, area.bottom());
@@ -372,14 +391,21 @@ void ScopePlot::drawTimeGrid(QPainter &painter, const QRect &area, bool lines)
     // A line at least every 70 pixels apart.
     const double step = niceStep((m_to - m_from) * 70 / area.width());
     const int labelTop = area.bottom() + ShapeBand + 2;
-    for (double t = std::ceil(m_from / step) * step; t <= m_to; t += step) {
-        const int x = xOf(t);
+    // A label half out of the plot shows its half: its time may lie just past either end.
+    const double overhang = 40 * (m_to - m_from) / area.width();
+    const auto last = static_cast<long long>(std::floor((m_to + overhang) / step));
+    for (auto k = static_cast<long long>(std::ceil((m_from - overhang) / step)); k <= last; ++k) {
+        const double t = double(k) * step;
+        const int x = liveX(t);
         painter.setPen(grid);
         if (lines)
             painter.drawLine(x, area.top(), x, area.bottom());
+        // Live, only a few columns are painted at a time: the labels across them.
+        const QRect label(x - 40, labelTop, 80, metrics.height());
+        if (painter.hasClipping() && !painter.clipBoundingRect().intersects(label))
+            continue;
         painter.setPen(palette().color(QPalette::WindowText));
-        painter.drawText(QRect(x - 40, labelTop, 80, metrics.height()), Qt::AlignHCenter,
-                         secondsText(t, step));
+        painter.drawText(label, Qt::AlignHCenter, secondsText(t, step));
     }
 }
 
@@ -406,21 +432,37 @@ void ScopePlot::drawTraces(QPainter &painter, int first, int last)
     painter.restore();
 }
 
-void ScopePlot::drawShapes(QPainter &painter, const QRect &band)
+void ScopePlot::drawShapes(QPainter &painter, const QRect &band, bool piecewise)
 {
     const std::size_t begin = m_bounds.front(), end = m_bounds.back();
+    const std::size_t firstShown = m_history->firstAtOrAfter(m_from);
     const QString *held = nullptr;
     std::size_t since = begin;
     const auto drawRun = [&](std::size_t until) {
         if (!held || held->isEmpty())
             return;
-        const int left = std::max(band.left(), xOf(m_history->secondsAt(since)));
-        const int right = std::min(band.right(), xOf(m_history->secondsAt(until - 1)));
+        const int left = std::max(band.left(), liveX(m_history->secondsAt(since)));
+        const int right = std::min(band.right(), liveX(m_history->secondsAt(until - 1)));
         const QRect run(left, band.top() + 2, std::max(1, right - left + 1), band.height() - 4);
         painter.fillRect(run, QColor::fromHsv(int(qHash(*held) % 360), 60, 235));
         painter.setPen(palette().color(QPalette::WindowText));
-        painter.drawText(run.adjusted(2, 0, -2, 0), Qt::AlignVCenter | Qt::AlignLeft,
-                         painter.fontMetrics().elidedText(*held, Qt::ElideRight, run.width() - 4));
+        if (!piecewise) {
+            painter.drawText(
+                run.adjusted(2, 0, -2, 0), Qt::AlignVCenter | Qt::AlignLeft,
+                painter.fontMetrics().elidedText(*held, Qt::ElideRight, run.width() - 4));
+            return;
+        }
+        // Painted a few columns at a time as the picture scrolls: the name stays where the
+        // run began, and each piece shows its part of it.
+        std::size_t start = since;
+        while (start > firstShown && &m_history->shapeAt(start - 1) == held)
+            --start;
+        const int labelLeft = std::max(band.left(), liveX(m_history->secondsAt(start))) + 2;
+        painter.save();
+        painter.setClipRect(run, Qt::IntersectClip);
+        painter.drawText(QRect(labelLeft, run.top(), band.right() - labelLeft, run.height()),
+                         Qt::AlignVCenter | Qt::AlignLeft, *held);
+        painter.restore();
     };
     // The names are kept once each, so a change of shape is a change of address.
     for (std::size_t i = begin; i < end; ++i) {

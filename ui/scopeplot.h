@@ -60,6 +60,8 @@ public:
 
     // Where the traces are drawn, and where a time and a value in the units shown fall.
     QRect plotArea() const;
+    // Where a time is drawn: xOf, but live in the whole columns the picture scrolls by.
+    int liveX(double seconds) const;
     int xOf(double seconds) const;
     double yOf(double value) const;
 
@@ -97,7 +99,8 @@ private:
     void lineTrace(QPainter &painter, int firstX, int trace, const QColor &colour);
     // The traces of columns first to last (0 at the area's left).
     void drawTraces(QPainter &painter, int first, int last);
-    void drawShapes(QPainter &painter, const QRect &band);
+    // Each run of a shape held, with its name; `piecewise` when only some columns are painted.
+    void drawShapes(QPainter &painter, const QRect &band, bool piecewise);
     // Moves and scales the view by the user's hand, kept within the history.
     void explore(double from, double to);
     bool mayExplore();
