@@ -252,6 +252,7 @@ private slots:
             QSKIP("This machine has uinput; tst_joystick makes a joystick of it");
         frmFlex()->mnuCalibrationJoystick->trigger();
         auto *dialog = runningProgram()->joystickDialog();
+        const auto hide = qScopeGuard([dialog] { dialog->hide(); });
         QVERIFY(dialog->isVisible());
         QVERIFY(!dialog->chkJoystick->isEnabled());
         dialog->chkJoystick->click();
@@ -290,7 +291,6 @@ private slots:
         QVERIFY2(problem.contains(QLatin1String("axes Y")), qPrintable(problem));
         emit dialog->cmdDefaults->clicked();
         QCOMPARE(runningProgram()->joystick().layout(), JoystickLayout::defaults());
-        dialog->hide();
     }
 
     void aboutBoxIsLaidOut()
