@@ -46,6 +46,8 @@ public:
     void framePainted(const std::function<QString()> &newestSample);
 
     int framesPainted() const { return m_frames; }
+    // At most this many frames a second from now on; 0: as many as the screen shows.
+    void setMostPerSecond(double mostPerSecond) { m_mostPerSecond = mostPerSecond; }
     qint64 intervalNs() const;
 
 private:
@@ -54,7 +56,7 @@ private:
     void paintNow();
 
     QWidget *m_window;
-    int m_mostPerSecond = 0;
+    double m_mostPerSecond = 0;
     QElapsedTimer m_sinceFrame;
     QTimer m_nextFrame;
     int m_frames = 0;

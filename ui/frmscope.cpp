@@ -166,7 +166,11 @@ void FrmScope::followLive()
 {
     if (m_paused)
         return;
-    picScope->followNewest(spnSeconds->value());
+    const double seconds = spnSeconds->value();
+    const double columnsPerSecond = picScope->plotWidth() / seconds;
+    const double columnsPerFrame = std::ceil(columnsPerSecond / MostLiveFramesPerSecond);
+    m_framePacer.setMostPerSecond(columnsPerSecond / columnsPerFrame);
+    picScope->followNewest(seconds);
 }
 
 void FrmScope::cmdPause_Click()
@@ -181,6 +185,7 @@ void FrmScope::cmdPause_Click()
         followLive();
     } else {
         m_paused = true;
+        m_framePacer.setMostPerSecond(MostFramesPerSecond);
         m_held = m_live;
         picScope->setHistory(&*m_held);
         picScope->setExplorable(true);
@@ -200,6 +205,7 @@ bool FrmScope::openRecording(const QString &path)
     }
     m_folder = QFileInfo(path).absolutePath();
     m_paused = true;
+    m_framePacer.setMostPerSecond(MostFramesPerSecond);
     m_held = std::move(recording);
     m_recording = QFileInfo(path).fileName();
     cmdPause->setText(QStringLiteral("&Live"));

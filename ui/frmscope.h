@@ -84,9 +84,13 @@ private:
     QString m_recording;
     bool m_paused = false;
     QString m_folder;
-    // A trace that scrolls is smooth at 30 frames a second, and every frame is the whole
-    // plot sent to the screen again: more would cost more than they show.
-    FramePacer m_framePacer{this, 30};
+    // Live, every frame moves the whole plot along in the X server, which is most of what the
+    // scope costs: frames come as the picture moves by the same whole number of columns, as
+    // few as keep to at most 20 a second (4 columns at the usual 10 s over 750 pixels), so
+    // that it scrolls evenly. Paused, panning and zooming take up to 30.
+    static constexpr double MostLiveFramesPerSecond = 20;
+    static constexpr double MostFramesPerSecond = 30;
+    FramePacer m_framePacer{this, int(MostFramesPerSecond)};
 };
 
 #endif // FRMSCOPE_H

@@ -26,6 +26,8 @@ public:
     enum class Units { Raw, Hand };
 
     explicit ScopePlot(QWidget *parent = nullptr);
+    // How many columns of pixels the traces have.
+    int plotWidth() const { return plotArea().width(); }
 
     static QString channelName(int channel);
     static QColor channelColour(int channel);
