@@ -43,9 +43,7 @@ class TestCalibration : public QObject
         // One for both runs: the places of its controls are taken once.
         if (!vantrel)
             vantrel = std::make_unique<RunningVantrel>();
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), config.path());
-        vantrel->process.setProcessEnvironment(environment);
+        vantrel->keepSettingsIn(config.path());
         return vantrel->start({"--com1", glove->path});
     }
     void hold(const QByteArray &line, int ms = 1200)

@@ -97,9 +97,7 @@ class TestHandUse : public QObject
         settings.sync();
         if (!vantrel)
             vantrel = std::make_unique<RunningVantrel>();
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), config.path());
-        vantrel->process.setProcessEnvironment(environment);
+        vantrel->keepSettingsIn(config.path());
         return vantrel->start(QStringList{"--com1", glove->path} + arguments);
     }
     void hold(const QByteArray &line, int ms)

@@ -123,9 +123,7 @@ private slots:
         SimulatedGlove glove(QStringList{"--poses"});
         glove.process.write(pose(20, 100, 150));
         RunningVantrel vantrel;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), config.path());
-        vantrel.process.setProcessEnvironment(environment);
+        vantrel.keepSettingsIn(config.path());
         QVERIFY(vantrel.start({"--com1", glove.path}));
         QVERIFY(!InputDevice(JoystickDevice::Name));
 

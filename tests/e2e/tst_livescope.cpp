@@ -37,9 +37,7 @@ private slots:
         SimulatedGlove glove(QStringList{"--poses"});
         glove.process.write(pose(Low));
         RunningVantrel vantrel;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), folder.path());
-        vantrel.process.setProcessEnvironment(environment);
+        vantrel.keepSettingsIn(folder.path());
         const QString recording = folder.filePath(QStringLiteral("run.csv"));
         QVERIFY(vantrel.start({"--com1", glove.path, "--record", recording}));
 

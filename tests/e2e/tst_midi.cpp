@@ -147,9 +147,7 @@ private slots:
         SimulatedGlove glove(QStringList{"--poses"});
         glove.process.write(pose(20, 100, 0));
         RunningVantrel vantrel;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), config.path());
-        vantrel.process.setProcessEnvironment(environment);
+        vantrel.keepSettingsIn(config.path());
         QVERIFY(vantrel.start({"--com1", glove.path}));
 
         vantrel.chooseFromMenu(vantrel.layout.mnuOptions, vantrel.layout.mnuOptionsMidi);
@@ -226,9 +224,7 @@ private slots:
         SimulatedGlove glove(QStringList{"--poses"});
         glove.process.write(pose(20, 100, 0));
         RunningVantrel vantrel;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), config.path());
-        vantrel.process.setProcessEnvironment(environment);
+        vantrel.keepSettingsIn(config.path());
         QVERIFY(vantrel.start({"--com1", glove.path}));
         vantrel.chooseFromMenu(vantrel.layout.mnuOptions, vantrel.layout.mnuOptionsMidi);
         const auto dialog = waitForWindow(QStringLiteral("MIDI"));

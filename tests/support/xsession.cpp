@@ -237,6 +237,13 @@ bool RunningVantrel::start(const QStringList &arguments, const QStringList &laun
     return found.has_value();
 }
 
+void RunningVantrel::keepSettingsIn(const QString &folder)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), folder);
+    process.setProcessEnvironment(environment);
+}
+
 void RunningVantrel::chooseFromMenu(QMenu *menu, QAction *entry)
 {
     // The look reaches the copy's menus through posted events: their places are read after it.

@@ -100,6 +100,8 @@ public:
     // Starts the program, through a launcher where one is given (setpriv, to run it as
     // another user).
     bool start(const QStringList &arguments, const QStringList &launcher = {});
+    // The program's settings, read and saved under this folder (its XDG_CONFIG_HOME).
+    void keepSettingsIn(const QString &folder);
     bool isRunning() const { return process.state() == QProcess::Running; }
 
     void chooseFromMenu(QMenu *menu, QAction *entry);
