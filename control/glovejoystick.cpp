@@ -3,11 +3,6 @@
 #include <QSettings>
 #include <cstdio>
 
-GloveJoystick::~GloveJoystick()
-{
-    setOn(false);
-}
-
 void GloveJoystick::setOn(bool on)
 {
     if (on == m_on)

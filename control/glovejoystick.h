@@ -21,8 +21,8 @@ class GloveJoystick : public QObject
 public:
     static constexpr std::chrono::milliseconds Silence = SilenceWatch::Silence;
 
+    // The device, where one is made, goes with it.
     using QObject::QObject;
-    ~GloveJoystick() override;
 
     // Whether a joystick can be made now; when not, why and what to do. Asked anew each time,
     // since the user may have put it right meanwhile.
