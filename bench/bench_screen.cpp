@@ -345,8 +345,14 @@ QString startContender(Contender &c, int firstDisplay)
     vantrel.start(path, arguments);
     // Several start at once on a busy machine: they are given time.
     const auto window = XSession::waitForWindow(QStringLiteral("Vantrel Software"), 30000);
-    if (!window)
-        return QStringLiteral("no window in 30 s (%1)").arg(vantrel.errorString());
+    if (!window) {
+        // What the program said last, when it said anything, says more than QProcess.
+        QFile said(c.frameLog.fileName());
+        said.open(QIODevice::ReadOnly);
+        const QByteArray last = said.readAll().trimmed().split('\n').constLast();
+        return QStringLiteral("no window in 30 s (%1)")
+            .arg(last.isEmpty() ? vantrel.errorString() : QString::fromLocal8Bit(last));
+    }
     if (program.startsWith(QLatin1String(Pointer)) && !turnPointerOn(*window))
         return QStringLiteral("the Mouse dialog did not come");
     if (program.startsWith(QLatin1String(Scope)) && !openScope(*window))
