@@ -86,6 +86,13 @@ void GlovePointer::stop()
     m_pattern = -1;
 }
 
+void GlovePointer::letGoWhileQuiet()
+{
+    const bool armed = m_clickArmed;
+    stop();
+    m_clickArmed = armed;
+}
+
 void GlovePointer::release()
 {
     press(false);

@@ -90,6 +90,9 @@ private:
     void press(bool down);
     // Lets go of the button; a finger bent now has to straighten before it clicks again.
     void release();
+    // The glove went quiet: lets go of the button, which follows the finger again as it is
+    // when the glove speaks again (a drag held through a hiccup of the line goes on).
+    void letGoWhileQuiet();
     int pauseShape() const;
     double velocity(double tilt) const;
 
@@ -114,7 +117,7 @@ private:
     double m_dx = 0;
     double m_dy = 0;
     // Only while on: a glove gone quiet must not leave the button held.
-    SilenceWatch m_silence{[this] { stop(); }};
+    SilenceWatch m_silence{[this] { letGoWhileQuiet(); }};
 };
 
 #endif // GLOVEPOINTER_H

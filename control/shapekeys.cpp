@@ -3,6 +3,7 @@
 #include <QKeySequence>
 #include <QSettings>
 #include <cstdio>
+#include <utility>
 
 namespace {
 
@@ -68,7 +69,10 @@ void ShapeKeys::take(const GloveReading &reading)
     if (!m_on)
         return;
     m_silence.heard(reading.at);
-    if (!reading.pose.shapeChanged)
+    // Back after a stop, the shape held now is taken up as if it had just begun: a fist held
+    // through a hiccup of the line holds its key again.
+    const bool takeUp = std::exchange(m_takeUp, false);
+    if (!reading.pose.shapeChanged && !takeUp)
         return;
     release();
     if (m_paused || reading.pose.shape.isEmpty())
@@ -86,6 +90,7 @@ void ShapeKeys::stop()
 {
     release();
     m_silence.forget();
+    m_takeUp = true;
 }
 
 void ShapeKeys::press(QKeyCombination key)

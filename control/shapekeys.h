@@ -42,7 +42,8 @@ public:
 
     // Presses and lets go with the shapes the reading reports, while on.
     void take(const GloveReading &reading);
-    // Lets go at once: the glove's line is gone.
+    // Lets go at once: the glove's line is gone, or the glove is quiet. The shape held when it
+    // speaks again presses its key again.
     void stop();
 
     // The keys as File > Save keeps them for a glove, by pattern ("xxxx=Space"); never
@@ -68,6 +69,7 @@ private:
     bool m_on = false;
     bool m_paused = false;
     QKeyCombination m_pressed;
+    bool m_takeUp = false;
     // Only while on: a glove gone quiet must not leave a key held.
     SilenceWatch m_silence{[this] { stop(); }};
 };

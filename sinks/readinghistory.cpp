@@ -32,14 +32,22 @@ ReadingHistory::ReadingHistory(std::size_t capacity)
     m_shape.resize(m_capacity);
 }
 
-std::optional<ReadingHistory> ReadingHistory::fromRecording(const QString &path,
-                                                            const Calibration &calibration,
-                                                            bool filter, const HandShapes &shapes,
-                                                            QString *error)
+std::optional<ReadingHistory>
+ReadingHistory::fromRecording(const QString &path, const Calibration &calibration, bool filter,
+                              const HandShapes &shapes, QString *error,
+                              const RecordingFormat::Progress &progress)
 {
-    const auto rows = RecordingFormat::readFile(path, error);
+    // Most of the time goes in reading the file; the rest in reading the hand, then summing up.
+    constexpr double Reading = 0.75, Hand = 0.2;
+    const auto tell = [&](double from, double share) -> RecordingFormat::Progress {
+        if (!progress)
+            return {};
+        return [&progress, from, share](double done) { return progress(from + share * done); };
+    };
+    const auto rows = RecordingFormat::readFile(path, error, tell(0, Reading));
     if (!rows)
         return std::nullopt;
+    const auto toldHand = tell(Reading, Hand);
     ReadingHistory history(rows->size());
     // The hand is read as the program reads a live glove, on the recording's clock.
     HandReading reading;
@@ -50,11 +58,19 @@ std::optional<ReadingHistory> ReadingHistory::fromRecording(const QString &path,
     QObject::connect(&reading, &HandReading::sampleTaken, [&](const GloveReading &taken) {
         history.append(row->sinceStart, row->utc, taken.sample, taken.pose, taken.unfiltered);
     });
-    for (const RecordingFormat::Row &each : *rows) {
-        row = &each;
-        reading.takeSampleAt(each.sample, HandReading::Clock::time_point(each.sinceStart));
+    constexpr std::size_t RowsBetweenTelling = 1 << 16;
+    for (std::size_t i = 0; i < rows->size(); ++i) {
+        row = &(*rows)[i];
+        reading.takeSampleAt(row->sample, HandReading::Clock::time_point(row->sinceStart));
+        if (toldHand && i % RowsBetweenTelling == 0 && !toldHand(double(i) / double(rows->size()))) {
+            *error = QStringLiteral("cancelled");
+            return std::nullopt;
+        }
     }
-    history.summarise();
+    if (!history.summarise(tell(Reading + Hand, 1 - Reading - Hand))) {
+        *error = QStringLiteral("cancelled");
+        return std::nullopt;
+    }
     return history;
 }
 
@@ -236,10 +252,12 @@ void ReadingHistory::fillColumns(int trace, const std::vector<std::size_t> &boun
     }
 }
 
-void ReadingHistory::summarise()
+bool ReadingHistory::summarise(const RecordingFormat::Progress &progress)
 {
     m_blocks.assign(Traces, {});
     for (int trace = 0; trace < Traces; ++trace) {
+        if (progress && !progress(double(trace) / Traces))
+            return false;
         auto &blocks = m_blocks[std::size_t(trace)];
         blocks.resize(m_size / BlockSize);
         for (std::size_t b = 0; b < blocks.size(); ++b) {
@@ -252,6 +270,7 @@ void ReadingHistory::summarise()
             blocks[b] = block;
         }
     }
+    return true;
 }
 
 bool ReadingHistory::saveRecording(const QString &path, std::size_t first, std::size_t last,

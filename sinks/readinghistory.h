@@ -3,6 +3,7 @@
 
 #include "glovesample.h"
 #include "handpose.h"
+#include "recordingformat.h"
 
 #include <QString>
 #include <QStringList>
@@ -46,10 +47,12 @@ public:
 
     // A recording read whole, its hand's channels as a reading with this calibration, filter
     // and hand shapes makes them, on the recording's own clock. Nothing, and why (the file
-    // and the line), for a file that is not a recording or is damaged.
-    static std::optional<ReadingHistory> fromRecording(const QString &path,
-                                                       const Calibration &calibration, bool filter,
-                                                       const HandShapes &shapes, QString *error);
+    // and the line), for a file that is not a recording or is damaged. Long: `progress` is
+    // told how far it is and may stop it.
+    static std::optional<ReadingHistory>
+    fromRecording(const QString &path, const Calibration &calibration, bool filter,
+                  const HandShapes &shapes, QString *error,
+                  const RecordingFormat::Progress &progress = {});
 
     // Takes the next reading of a live glove; the first one starts the history's clock.
     void take(const GloveReading &reading);
@@ -93,7 +96,7 @@ private:
     std::uint8_t shapeId(const QString &name);
     // Sums up a history that holds a whole recording: the lowest and highest value of each
     // trace in each block of samples.
-    void summarise();
+    bool summarise(const RecordingFormat::Progress &progress);
 
     static constexpr std::size_t BlockSize = 64;
     struct Block

@@ -7,6 +7,7 @@
 #include <QString>
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -20,6 +21,16 @@ constexpr int Columns = 3 + GlovePacket::DataBytes;
 // The longest row: 20 digits, 20.6 seconds, a 24-character time, eight times 3 digits and the
 // commas and newline.
 constexpr int MaxRowLength = 20 + 27 + 24 + 8 * 3 + Columns;
+// The longest line a reader takes: a row as another program may save it again (more digits
+// of the seconds, a time with its zone, spaces) fits with room to spare; anything longer is
+// not a recording, and is refused before it is held whole.
+constexpr int MaxLineLength = 4 * MaxRowLength;
+// The most rows a reader takes: some 65 hours at the line's rate, some 3 GB held in the
+// scope. A longer file is refused at the row past it rather than filling the memory.
+constexpr std::uint64_t MaxRows = 50'000'000;
+// The most seconds a recording may run, as the program's clocks (nanoseconds in 64 bits)
+// hold them with room to add to: some 146 years.
+constexpr double MaxSeconds = 4.6e9;
 
 struct Row
 {
@@ -40,9 +51,16 @@ void appendRow(QByteArray &out, const Row &row);
 // it held).
 std::optional<Row> parseRow(QByteArrayView line, QString *error);
 
+// Told how much of the file is read (0 to 1); false stops the reading.
+using Progress = std::function<bool(double done)>;
+
 // Every row of a recording file, in order. On failure gives nothing and says in `error`
-// which line of the file it could not read, and why.
-std::optional<std::vector<Row>> readFile(const QString &path, QString *error);
+// which line of the file it could not read, and why: a file that is not a regular file (a
+// folder, a device, a pipe), is empty, does not begin with the header, has a line longer than
+// any row or more rows than MaxRows, or whose seconds go back (recordings joined end to end).
+// `progress`, when given, is told as blocks are read and may stop it ("cancelled").
+std::optional<std::vector<Row>> readFile(const QString &path, QString *error,
+                                         const Progress &progress = {});
 
 } // namespace RecordingFormat
 

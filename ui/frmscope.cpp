@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QMimeData>
 #include <QPainter>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QSettings>
 #include <QShortcut>
@@ -114,17 +115,36 @@ FrmScope::FrmScope(const HandReading &reading) : m_reading(reading)
     lblState->setObjectName(QStringLiteral("lblState"));
     lblState->setWordWrap(true);
 
+    prgOpening = new QProgressBar(this);
+    prgOpening->setObjectName(QStringLiteral("prgOpening"));
+    prgOpening->setRange(0, 1000);
+    prgOpening->setTextVisible(false);
+    prgOpening->setAccessibleName(QStringLiteral("Recording read"));
+    cmdCancelOpening = newButton("cmdCancelOpening", QStringLiteral("Cancel"), this);
+    auto *state = new QHBoxLayout;
+    state->addWidget(lblState, 1);
+    state->addWidget(prgOpening);
+    state->addWidget(cmdCancelOpening);
+    prgOpening->hide();
+    cmdCancelOpening->hide();
+
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(controls);
     layout->addLayout(legend);
     layout->addWidget(picScope, 1);
     layout->addWidget(lblCursor);
-    layout->addWidget(lblState);
+    layout->addLayout(state);
 
     connect(cmdPause, &QPushButton::clicked, this, &FrmScope::cmdPause_Click);
     connect(new QShortcut(Qt::Key_Space, this), &QShortcut::activated, this,
             &FrmScope::cmdPause_Click);
     connect(cmdOpen, &QPushButton::clicked, this, &FrmScope::cmdOpen_Click);
+    connect(cmdCancelOpening, &QPushButton::clicked, this, &FrmScope::cmdCancelOpening_Click);
+    connect(&m_loader, &RecordingLoader::loaded, this, &FrmScope::showRecording);
+    connect(&m_loader, &RecordingLoader::failed, this,
+            [this](const QString &, const QString &why) { showOpeningFailed(why); });
+    m_openingProgress.setInterval(100);
+    connect(&m_openingProgress, &QTimer::timeout, this, &FrmScope::showOpeningProgress);
     connect(cmdSavePicture, &QPushButton::clicked, this, &FrmScope::cmdSavePicture_Click);
     connect(cmdSaveSamples, &QPushButton::clicked, this, &FrmScope::cmdSaveSamples_Click);
     connect(spnSeconds, &QSpinBox::valueChanged, this, &FrmScope::followLive);
@@ -186,34 +206,67 @@ void FrmScope::cmdPause_Click()
     } else {
         m_paused = true;
         m_framePacer.setMostPerSecond(MostFramesPerSecond);
-        m_held = m_live;
-        picScope->setHistory(&*m_held);
+        m_held = std::make_shared<const ReadingHistory>(m_live);
+        picScope->setHistory(m_held.get());
         picScope->setExplorable(true);
     }
     cmdPause->setText(m_paused ? QStringLiteral("&Live") : QStringLiteral("&Pause"));
     showState();
 }
 
-bool FrmScope::openRecording(const QString &path)
+void FrmScope::openRecording(const QString &path)
 {
-    QString error;
-    auto recording = ReadingHistory::fromRecording(
-        path, m_reading.calibration(), m_reading.filtering(), m_reading.handShapes(), &error);
-    if (!recording) {
-        lblState->setText(QStringLiteral("Cannot open %1").arg(QDir::toNativeSeparators(error)));
-        return false;
+    // Read on a thread of its own: a long recording takes seconds, and the glove is read here.
+    m_loader.load(path, m_reading.calibration(), m_reading.filtering(), m_reading.handShapes());
+    lblState->setText(QStringLiteral("Opening %1...").arg(QFileInfo(path).fileName()));
+    m_openingTicks = 0;
+    m_openingProgress.start();
+}
+
+void FrmScope::showOpeningProgress()
+{
+    // Shown only when it takes more than a moment, so that a short one does not flicker.
+    if (++m_openingTicks >= 3) {
+        prgOpening->setValue(int(std::lround(m_loader.progress() * 1000)));
+        prgOpening->show();
+        cmdCancelOpening->show();
     }
+}
+
+void FrmScope::cmdCancelOpening_Click()
+{
+    m_loader.cancel();
+    showOpeningFailed(QString());
+}
+
+void FrmScope::showOpeningFailed(const QString &why)
+{
+    m_openingProgress.stop();
+    prgOpening->hide();
+    cmdCancelOpening->hide();
+    if (why.isEmpty())
+        showState();
+    else
+        lblState->setText(QStringLiteral("Cannot open %1").arg(QDir::toNativeSeparators(why)));
+    emit recordingOpened(false);
+}
+
+void FrmScope::showRecording(const QString &path, std::shared_ptr<const ReadingHistory> recording)
+{
+    m_openingProgress.stop();
+    prgOpening->hide();
+    cmdCancelOpening->hide();
     m_folder = QFileInfo(path).absolutePath();
     m_paused = true;
     m_framePacer.setMostPerSecond(MostFramesPerSecond);
     m_held = std::move(recording);
     m_recording = QFileInfo(path).fileName();
     cmdPause->setText(QStringLiteral("&Live"));
-    picScope->setHistory(&*m_held);
+    picScope->setHistory(m_held.get());
     picScope->setExplorable(true);
     picScope->showAll();
     showState();
-    return true;
+    emit recordingOpened(true);
 }
 
 void FrmScope::showState()

@@ -3,8 +3,10 @@
 
 #include "framepacer.h"
 #include "readinghistory.h"
+#include "recordingloader.h"
 #include "scopeplot.h"
 
+#include <QTimer>
 #include <QWidget>
 #include <array>
 #include <optional>
@@ -13,6 +15,7 @@ class HandReading;
 class QCheckBox;
 class QComboBox;
 class QLabel;
+class QProgressBar;
 class QPushButton;
 class QSettings;
 class QSpinBox;
@@ -33,9 +36,11 @@ public:
     // Takes a reading of the live glove; nothing while the window is hidden.
     void takeReading(const GloveReading &reading);
 
-    // A recording shown instead of the live glove; false, and the reason shown, when it cannot
-    // be read. Live again with cmdPause.
-    bool openRecording(const QString &path);
+    // Starts reading a recording, to be shown instead of the live glove once read, or the
+    // reason it cannot be read shown; read beside the glove, with a progress bar and Cancel
+    // when it takes more than a moment. Live again with cmdPause.
+    void openRecording(const QString &path);
+    bool isOpeningRecording() const { return m_loader.isLoading(); }
     // The samples shown, as a recording; the picture, as PNG.
     bool saveSamples(const QString &path);
     bool savePicture(const QString &path);
@@ -58,7 +63,14 @@ public:
     ScopePlot *picScope = nullptr;
     QLabel *lblCursor = nullptr;
     QLabel *lblState = nullptr;
+    QProgressBar *prgOpening = nullptr;
+    QPushButton *cmdCancelOpening = nullptr;
 
+signals:
+    // A recording asked for is shown, or could not be (why is in lblState).
+    void recordingOpened(bool opened);
+
+public:
     // The live glove's newest readings, a little more than the longest window.
     static constexpr std::size_t LiveCapacity = 16384;
 
@@ -69,6 +81,10 @@ protected:
 
 private:
     void cmdOpen_Click();
+    void cmdCancelOpening_Click();
+    void showRecording(const QString &path, std::shared_ptr<const ReadingHistory> recording);
+    void showOpeningFailed(const QString &why);
+    void showOpeningProgress();
     void cmdSavePicture_Click();
     void cmdSaveSamples_Click();
     void showUnits();
@@ -80,7 +96,11 @@ private:
     const HandReading &m_reading;
     ReadingHistory m_live{LiveCapacity};
     // Held still on Pause, or a recording opened.
-    std::optional<ReadingHistory> m_held;
+    std::shared_ptr<const ReadingHistory> m_held;
+    RecordingLoader m_loader;
+    // While a recording is read: its progress, shown once it takes more than a moment.
+    QTimer m_openingProgress;
+    int m_openingTicks = 0;
     QString m_recording;
     bool m_paused = false;
     QString m_folder;

@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QSettings>
+#include <QSignalSpy>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
@@ -77,7 +78,7 @@ private slots:
     {
         const QString hour = m_folder.filePath(QStringLiteral("hour.csv"));
         writeHour(hour);
-        QVERIFY(m_scope->openRecording(hour));
+        QVERIFY(open(hour));
         for (int channel = 1; channel < ScopePlot::Channels; ++channel)
             m_scope->chkChannel[std::size_t(channel)]->setChecked(false);
         ScopePlot *plot = m_scope->picScope;
@@ -114,7 +115,7 @@ private slots:
                 expected << hourSample(i);
         }
         QCOMPARE(samplesIn(saved), expected);
-        QVERIFY(m_scope->openRecording(saved));
+        QVERIFY(open(saved));
     }
 
     void damagedRecordingIsNamedByItsLine()
@@ -128,7 +129,7 @@ private slots:
                    "3,0.009390,2026-12-13T07:00:00.009Z,1,2,3,4,5,6,7,\n");
         file.close();
         const ReadingHistory *live = m_scope->picScope->history();
-        QVERIFY(!m_scope->openRecording(damaged));
+        QVERIFY(!open(damaged));
         QVERIFY2(m_scope->lblState->text().contains(QStringLiteral("damaged.csv:4:")),
                  qPrintable(m_scope->lblState->text()));
         QCOMPARE(m_scope->picScope->history(), live);
@@ -194,6 +195,16 @@ private slots:
     }
 
 private:
+    // Opens the recording as the user does, and waits for it to be read.
+    bool open(const QString &path)
+    {
+        QSignalSpy opened(m_scope.get(), &FrmScope::recordingOpened);
+        m_scope->openRecording(path);
+        if (!opened.wait(60000))
+            return false;
+        return opened.first().first().toBool();
+    }
+
     QTemporaryDir m_folder;
     HandReading m_reading;
     std::unique_ptr<FrmScope> m_scope;

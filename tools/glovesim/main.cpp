@@ -14,6 +14,7 @@
 #include <iostream>
 #include <mutex>
 #include <thread>
+#include <utility>
 
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
@@ -65,7 +66,8 @@ bool waitForPeer(const GloveEnd &end, bool &present)
 }
 
 // The poses a person or a test types (--poses): a line of eight values is held until the next;
-// a line "once" and eight values is sent a single time, between two of the held pose.
+// a line "once" and eight values is sent a single time, between two of the held pose; a line
+// "quiet" and a number of milliseconds sends nothing for that long, as a loose cable would.
 class PoseInput
 {
 public:
@@ -76,6 +78,13 @@ public:
             while (std::getline(std::cin, line))
                 take(QString::fromStdString(line).trimmed());
         }).detach();
+    }
+
+    // Until when nothing is to be sent; then never again until the next "quiet".
+    Clock::time_point quietUntil()
+    {
+        const std::lock_guard lock(m_mutex);
+        return std::exchange(m_quietUntil, Clock::time_point());
     }
 
     GloveSample next()
@@ -93,6 +102,17 @@ private:
     {
         if (line.isEmpty())
             return;
+        if (line.startsWith(QLatin1String("quiet"))) {
+            bool ok = false;
+            const int ms = line.mid(5).trimmed().toInt(&ok);
+            if (!ok || ms < 0) {
+                say(QStringLiteral("quiet takes a number of milliseconds, not '%1'").arg(line));
+                return;
+            }
+            const std::lock_guard lock(m_mutex);
+            m_quietUntil = Clock::now() + std::chrono::milliseconds(ms);
+            return;
+        }
         const bool once = line.startsWith(QLatin1String("once"));
         const auto bytes = parseByteList(once ? line.mid(4) : line);
         if (!bytes || bytes->size() != GlovePacket::DataBytes) {
@@ -112,6 +132,7 @@ private:
     std::mutex m_mutex;
     GloveSample m_held{128, 128, 128, 128, 128, 128, 128, 128};
     std::deque<GloveSample> m_once;
+    Clock::time_point m_quietUntil;
 };
 
 struct Options
@@ -206,7 +227,8 @@ int main(int argc, char *argv[])
         "poses",
         "Sends the pose last read from standard input, a line of eight values (thumb to input "
         "2), over and over, a hand held still at 128 until the first; a line \"once\" and eight "
-        "values is sent a single time between two of the held pose.");
+        "values is sent a single time between two of the held pose; a line \"quiet\" and a number of "
+        "milliseconds sends nothing for that long.");
     parser.addOptions({help, device, pattern, rate, packets, garbage, bytes, replay, poses});
     const QString usage =
         parser.helpText().replace(QLatin1String("<executable_name>"), QLatin1String(Program));
@@ -301,6 +323,12 @@ int main(int argc, char *argv[])
                 if (!waitForPeer(end, present))
                     break;
                 pacing.restartAt(sent); // nothing is sent while nobody listens
+            }
+            if (options.poses) {
+                if (const auto quiet = typed.quietUntil(); quiet > Clock::now()) {
+                    sleepUntil(quiet);
+                    pacing.restartAt(sent);
+                }
             }
             const GloveSample sample = options.poses ? typed.next()
                                        : options.replaying
