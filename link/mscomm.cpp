@@ -12,6 +12,8 @@ MSComm::MSComm(QObject *parent) : QObject(parent)
     m_receiveCheck->setSingleShot(true);
     m_receiveCheck->setInterval(0);
     connect(m_receiveCheck, &QTimer::timeout, this, &MSComm::checkReceive);
+    m_nestedLoopCheck->setInterval(NestedLoopCheckInterval);
+    connect(m_nestedLoopCheck, &QTimer::timeout, this, &MSComm::checkReceive);
     m_devicePoll->setInterval(DevicePollInterval);
     connect(m_devicePoll, &QTimer::timeout, this, &MSComm::lookForDevice);
 }
@@ -292,10 +294,12 @@ void MSComm::raise(int code)
     // Too deep: the outer event checks again for waiting bytes when it ends.
     if (m_eventDepth > MaxNestedReceiveEvents)
         return;
-    ++m_eventDepth;
+    if (++m_eventDepth == 1)
+        m_nestedLoopCheck->start();
     m_commEvent = code;
     emit OnComm();
-    --m_eventDepth;
+    if (--m_eventDepth == 0)
+        m_nestedLoopCheck->stop();
 
     // Bytes may have come while the handler ran without readyRead being emitted again; a
     // backlog gets further events until it is worked off.

@@ -32,6 +32,9 @@ public:
     static constexpr std::size_t ReceiveBufferSize = 4096;
     // A receive event may be raised inside a handler of another, but no deeper.
     static constexpr int MaxNestedReceiveEvents = 1;
+    // How often waiting bytes are looked for while a receive event's handler runs a loop of
+    // its own: a packet's time at 19200 baud.
+    static constexpr std::chrono::milliseconds NestedLoopCheckInterval{5};
     // How often a missing device is looked for.
     static constexpr std::chrono::milliseconds DevicePollInterval{1000};
 
@@ -127,6 +130,12 @@ private:
     // released from the event loop rather than from inside the line's own signal.
     bool m_lineLost = false;
     QTimer *m_receiveCheck = new QTimer(this);
+    // While a receive event's handler runs, the line says nothing of new bytes (the serial
+    // port does not signal again from inside its own signal). A window's own loop run from
+    // inside the handler (a file dialog chosen in the pass over pending events, the About box)
+    // would leave them waiting, and the buffer keeps only its newest bytes: they are looked
+    // for every packet's time until the handler ends.
+    QTimer *m_nestedLoopCheck = new QTimer(this);
     int m_eventDepth = 0;
     // Inside waitForInput, where readyRead only records what arrived.
     bool m_waitingForInput = false;

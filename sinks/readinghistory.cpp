@@ -62,7 +62,8 @@ ReadingHistory::fromRecording(const QString &path, const Calibration &calibratio
     for (std::size_t i = 0; i < rows->size(); ++i) {
         row = &(*rows)[i];
         reading.takeSampleAt(row->sample, HandReading::Clock::time_point(row->sinceStart));
-        if (toldHand && i % RowsBetweenTelling == 0 && !toldHand(double(i) / double(rows->size()))) {
+        if (toldHand && i % RowsBetweenTelling == 0 &&
+            !toldHand(double(i) / double(rows->size()))) {
             *error = QStringLiteral("cancelled");
             return std::nullopt;
         }
@@ -87,6 +88,7 @@ void ReadingHistory::take(const GloveReading &reading)
 void ReadingHistory::clear()
 {
     m_blocks.clear();
+    m_shapeRuns.clear();
     m_start = 0;
     m_size = 0;
 }
@@ -97,6 +99,7 @@ void ReadingHistory::append(microseconds time, std::chrono::system_clock::time_p
 {
     // A summary holds only while nothing is added.
     m_blocks.clear();
+    m_shapeRuns.clear();
     std::size_t at;
     if (m_size < m_capacity) {
         at = slot(m_size++);
@@ -158,6 +161,19 @@ GloveSample ReadingHistory::sampleAt(std::size_t i) const
 const QString &ReadingHistory::shapeAt(std::size_t i) const
 {
     return m_shapeNames[m_shape[slot(i)]];
+}
+
+std::size_t ReadingHistory::shapeEndsAfter(std::size_t i) const
+{
+    if (!m_shapeRuns.empty()) {
+        const auto next = std::upper_bound(m_shapeRuns.begin(), m_shapeRuns.end(), i);
+        return next == m_shapeRuns.end() ? m_size : *next;
+    }
+    const std::uint8_t shape = m_shape[slot(i)];
+    std::size_t end = i + 1;
+    while (end < m_size && m_shape[slot(end)] == shape)
+        ++end;
+    return end;
 }
 
 std::size_t ReadingHistory::firstAtOrAfter(double seconds) const
@@ -254,6 +270,10 @@ void ReadingHistory::fillColumns(int trace, const std::vector<std::size_t> &boun
 
 bool ReadingHistory::summarise(const RecordingFormat::Progress &progress)
 {
+    m_shapeRuns.assign(1, 0);
+    for (std::size_t i = 1; i < m_size; ++i)
+        if (m_shape[i] != m_shape[i - 1])
+            m_shapeRuns.push_back(i);
     m_blocks.assign(Traces, {});
     for (int trace = 0; trace < Traces; ++trace) {
         if (progress && !progress(double(trace) / Traces))

@@ -68,6 +68,8 @@ public:
     GloveSample sampleAt(std::size_t i) const;
     // The hand shape held, empty for none.
     const QString &shapeAt(std::size_t i) const;
+    // The first sample after i that holds another shape than sample i; size() for none.
+    std::size_t shapeEndsAfter(std::size_t i) const;
 
     // The first sample at or after this time; size() when there is none.
     std::size_t firstAtOrAfter(double seconds) const;
@@ -115,6 +117,9 @@ private:
     std::vector<std::uint8_t> m_shape;
     // Empty for a live history, whose oldest samples keep going.
     std::vector<std::vector<Block>> m_blocks;
+    // A recording read whole: where each run of one shape begins, so that a picture of hours
+    // finds its shapes' runs without looking at every sample.
+    std::vector<std::size_t> m_shapeRuns;
     // The shapes' names as they came, the first the empty one; at most 255.
     QStringList m_shapeNames{QString()};
     std::uint8_t m_lastShape = 0;

@@ -228,6 +228,9 @@ std::optional<std::vector<Row>> readFile(const QString &path, QString *error,
         if (lineNumber == 1) {
             if (!isHeader(line))
                 why = QStringLiteral("not a Vantrel recording: the first line is not its header");
+        } else if (isHeader(line)) {
+            why = QStringLiteral("the header again: recordings joined one after the other? Open "
+                                 "each on its own");
         } else if (line.size() > MaxLineLength) {
             why = QStringLiteral("a line of over %1 characters: not a row of a recording")
                       .arg(MaxLineLength);
@@ -280,7 +283,8 @@ std::optional<std::vector<Row>> readFile(const QString &path, QString *error,
     if (why.isEmpty() && lineNumber == 0)
         why = QStringLiteral("empty, not a recording");
     if (!why.isEmpty()) {
-        *error = QStringLiteral("%1:%2: %3").arg(path).arg(std::max<qint64>(lineNumber, 1)).arg(why);
+        *error =
+            QStringLiteral("%1:%2: %3").arg(path).arg(std::max<qint64>(lineNumber, 1)).arg(why);
         return std::nullopt;
     }
     if (file.error() != QFileDevice::NoError)

@@ -6,15 +6,16 @@
 #include "readinghistory.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
-#include <atomic>
 #include <memory>
 
 class QThread;
 
 // Reads a recording for the scope on a thread of its own, so that the glove keeps being read,
 // recorded and sent on the window's thread however long the file takes. One at a time: a new
-// one, or cancel(), ends the one under way, whose result is then never said.
+// one, or cancel(), ends the one under way, whose result is then never said. Nothing here
+// waits for a reading that is stuck (a file on a network share that stopped answering).
 class RecordingLoader : public QObject
 {
     Q_OBJECT
@@ -31,23 +32,19 @@ public:
 
     bool isLoading() const { return m_job != nullptr; }
     // How far the reading under way is, from 0 to 1.
-    double progress() const { return m_job ? m_job->done.load() : 0; }
+    double progress() const;
 
 signals:
     void loaded(const QString &path, std::shared_ptr<const ReadingHistory> history);
     void failed(const QString &path, const QString &why);
 
 private:
-    struct Job
-    {
-        std::atomic<bool> cancelled = false;
-        std::atomic<double> done = 0;
-    };
-
-    void finish();
+    class Job;
+    void finished(Job *job, const QString &path, std::shared_ptr<const ReadingHistory> history,
+                  const QString &why);
 
     std::shared_ptr<Job> m_job;
-    QThread *m_thread = nullptr;
+    QPointer<QThread> m_thread;
 };
 
 #endif // RECORDINGLOADER_H

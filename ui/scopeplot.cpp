@@ -464,13 +464,10 @@ void ScopePlot::drawShapes(QPainter &painter, const QRect &band, bool piecewise)
                          Qt::AlignVCenter | Qt::AlignLeft, *held);
         painter.restore();
     };
-    // The names are kept once each, so a change of shape is a change of address.
-    for (std::size_t i = begin; i < end; ++i) {
-        const QString *shape = &m_history->shapeAt(i);
-        if (shape == held)
-            continue;
+    // Run by run: a recording of hours holds few of them.
+    for (std::size_t i = begin; i < end; i = std::min(end, m_history->shapeEndsAfter(i))) {
         drawRun(i);
-        held = shape;
+        held = &m_history->shapeAt(i);
         since = i;
     }
     drawRun(end);

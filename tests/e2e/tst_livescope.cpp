@@ -1,6 +1,9 @@
 // The scope in the real program, read from the X server: a step of one finger appears at its
 // height and at its moment; Pause holds the picture while the recording goes on taking every
-// sample; and the samples shown save as a recording that is a run of what the glove sent.
+// sample; and the samples shown save as a recording that is a run of what the glove sent. A
+// recording of eight hours, and files that are no recording (a sparse disk image, a device, a
+// pipe, an empty file, one without line breaks, two recordings joined), opened in the scope
+// while the glove is recorded: the program goes on, and the live recording misses no packet.
 #include "frmscope.h"
 #include "handreading.h"
 #include "recordedsamples.h"
@@ -9,6 +12,7 @@
 
 #include <QLayout>
 #include <QTemporaryDir>
+#include <sys/stat.h>
 
 using namespace XSession;
 
@@ -20,6 +24,28 @@ constexpr std::uint8_t High = 230;
 QByteArray pose(std::uint8_t thumb)
 {
     return QByteArray::number(thumb) + " 128 128 128 128 128 0 0\n";
+}
+
+// Eight hours at the line's rate, some 440 MB.
+void writeLongRecording(const QString &path, std::size_t rows)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QByteArray text = RecordingFormat::header();
+    const auto start = std::chrono::system_clock::now();
+    for (std::size_t i = 0; i < rows; ++i) {
+        RecordingFormat::Row row;
+        row.number = i + 1;
+        row.sinceStart = std::chrono::microseconds(i * 1'000'000 / 213);
+        row.utc = start + row.sinceStart;
+        row.sample = {std::uint8_t(i), 40, 200, 128, 128, 120, 0, 0};
+        RecordingFormat::appendRow(text, row);
+        if (text.size() > (1 << 24)) {
+            QCOMPARE(file.write(text), text.size());
+            text.clear();
+        }
+    }
+    QCOMPARE(file.write(text), text.size());
 }
 
 } // namespace
@@ -130,6 +156,80 @@ private slots:
         QCOMPARE(recorded.mid(at, shown.size()), shown);
         QCOMPARE(shown.first().Thumb, Low);
         QCOMPARE(shown.last().Thumb, High);
+    }
+
+    void recordingsOpenBesideTheGlove()
+    {
+        QVERIFY(folder.isValid());
+        const QString eightHours = folder.filePath(QStringLiteral("eight-hours.csv"));
+        writeLongRecording(eightHours, 8 * 3600 * 213);
+        const QString sparse = folder.filePath(QStringLiteral("disk.csv"));
+        {
+            QFile image(sparse);
+            QVERIFY(image.open(QIODevice::WriteOnly) && image.resize(qint64(100) << 30));
+        }
+        const QString fifo = folder.filePath(QStringLiteral("pipe.csv"));
+        QCOMPARE(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+        const auto write = [this](const char *name, const QByteArray &text) {
+            QFile file(folder.filePath(QLatin1String(name)));
+            file.open(QIODevice::WriteOnly);
+            file.write(text);
+            return file.fileName();
+        };
+        const QString empty = write("empty.csv", {});
+        const QString oneLine = write("one-line.csv", QByteArray(8 << 20, 'x'));
+        QFile head(eightHours);
+        QVERIFY(head.open(QIODevice::ReadOnly));
+        const QByteArray start = head.read(1 << 20);
+        const QString joined = write("joined.csv", start + start);
+
+        // The glove counts up by one a packet, so that any packet missing shows.
+        SimulatedGlove glove(QStringLiteral("sweep"));
+        RunningVantrel vantrel;
+        vantrel.keepSettingsIn(folder.path());
+        const QString live = folder.filePath(QStringLiteral("live.csv"));
+        QVERIFY(vantrel.start({"--com1", glove.path, "--record", live}));
+        vantrel.chooseFromMenu(vantrel.layout.mnuRecognition, vantrel.layout.mnuRecognitionScope);
+        const auto scope = waitForWindow(QStringLiteral("Scope"));
+        QVERIFY(scope);
+        QTest::qWait(1000);
+        for (const QString &path :
+             {eightHours, sparse, QStringLiteral("/dev/zero"), fifo, empty, oneLine, joined}) {
+            xdotool({"windowfocus", "--sync", QString::number(*scope)});
+            xdotool({"key", "alt+o"});
+            const auto dialog = waitForWindow(QStringLiteral("Open a recording"));
+            QVERIFY(dialog);
+            // The first time, the user looks for the file a while.
+            QTest::qWait(path == eightHours ? 3000 : 300);
+            xdotool({"key", "ctrl+a"});
+            xdotool({"type", "--delay", "5", path});
+            xdotool({"key", "Return"});
+            QTRY_VERIFY(!windowShown(QStringLiteral("Open a recording")));
+            // The eight hours take some seconds to read; the glove goes on meanwhile.
+            QTest::qWait(path == eightHours ? 8000 : 1000);
+            QVERIFY2(vantrel.isRunning(), qPrintable(path));
+        }
+        QVERIFY(vantrel.residentKiB() < 1 << 20);
+        requestClose(vantrel.window);
+        QTRY_VERIFY(!vantrel.isRunning());
+
+        // Every packet in the live recording, one after the other, none held back: not while a
+        // recording was read, nor while the file dialog was open, well short of the half
+        // second after which the outputs take the glove for quiet.
+        QString error;
+        const auto rows = RecordingFormat::readFile(live, &error);
+        QVERIFY2(rows, qPrintable(error));
+        QVERIFY(rows->size() > 15 * 213);
+        double longestGap = 0;
+        for (std::size_t i = 1; i < rows->size(); ++i) {
+            const auto &before = (*rows)[i - 1], &after = (*rows)[i];
+            QVERIFY2(std::uint8_t(before.sample.Thumb + 1) == after.sample.Thumb,
+                     qPrintable(QStringLiteral("packets missing after row %1").arg(i)));
+            longestGap = std::max(
+                longestGap,
+                std::chrono::duration<double>(after.sinceStart - before.sinceStart).count());
+        }
+        QVERIFY2(longestGap < 0.25, qPrintable(QString::number(longestGap)));
     }
 };
 

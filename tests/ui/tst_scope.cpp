@@ -1,6 +1,7 @@
 // The scope with recordings, on the offscreen platform: an hour-long recording with one spike
 // in it shows the spike at full height zoomed out and zoomed in, what is shown saves as a
-// recording of the same samples, and a damaged file is named by its line and changes nothing.
+// recording of the same samples, and what is not a recording is named, by its line where it has
+// one, and changes nothing.
 #include "calibration.h"
 #include "frmscope.h"
 #include "handreading.h"
@@ -17,6 +18,7 @@
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
+#include <sys/stat.h>
 
 namespace {
 
@@ -118,22 +120,56 @@ private slots:
         QVERIFY(open(saved));
     }
 
-    void damagedRecordingIsNamedByItsLine()
+    // What is not a recording, or not one the program can hold, is refused by name (and by its
+    // line where it has one) without being held whole, and the live picture stays.
+    void whatIsNoRecordingIsNamed()
     {
-        const QString damaged = m_folder.filePath(QStringLiteral("damaged.csv"));
-        QFile file(damaged);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(RecordingFormat::header() +
-                   "1,0.000000,2026-12-13T07:00:00.000Z,1,2,3,4,5,6,7,8\n"
-                   "2,0.004695,2026-12-13T07:00:00.004Z,1,2,3,4,5,6,7,8\n"
-                   "3,0.009390,2026-12-13T07:00:00.009Z,1,2,3,4,5,6,7,\n");
-        file.close();
+        const auto write = [this](const char *name, const QByteArray &text) {
+            const QString path = m_folder.filePath(QLatin1String(name));
+            QFile file(path);
+            file.open(QIODevice::WriteOnly);
+            file.write(text);
+            return path;
+        };
+        const QByteArray header = RecordingFormat::header();
+        const QByteArray row1 = "1,0.000000,2026-12-13T07:00:00.000Z,1,2,3,4,5,6,7,8\n";
+        const QByteArray row2 = "2,0.004695,2026-12-13T07:00:00.004Z,1,2,3,4,5,6,7,8\n";
+        const QString fifo = m_folder.filePath(QStringLiteral("pipe.csv"));
+        QCOMPARE(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+        const QString sparse = write("disk.csv", {});
+        QVERIFY(QFile(sparse).resize(qint64(100) << 30));
+        const QList<std::pair<QString, QString>> cases = {
+            {write("damaged.csv",
+                   header + row1 + row2 + "3,0.009390,2026-12-13T07:00:00.009Z,1,2,3,4,5,6,7,\n"),
+             QStringLiteral("damaged.csv:4: Input2 '' is not")},
+            {m_folder.path(), QStringLiteral("a folder, not a recording")},
+            {fifo, QStringLiteral("pipe.csv: a named pipe, not a recording")},
+            {QStringLiteral("/dev/zero"), QStringLiteral("/dev/zero: a device, not a recording")},
+            {write("empty.csv", {}), QStringLiteral("empty.csv: empty, not a recording")},
+            {sparse, QStringLiteral("disk.csv:1: not a Vantrel recording")},
+            {write("oneline.csv", header + QByteArray(3 << 20, '7')),
+             QStringLiteral("oneline.csv:2: a line of over")},
+            {write("joined.csv", header + row1 + row2 + header + row1),
+             QStringLiteral("joined.csv:4: the header again: recordings joined")},
+            {write("joined2.csv", header + row1 + row2 + row1),
+             QStringLiteral("joined2.csv:4: Seconds go back from 0.004695 to 0.000000: recordings "
+                            "joined")},
+            {write("future.csv", header + "1,0.000000,2300-01-01T00:00:00.000Z,1,2,3,4,5,6,7,8\n"),
+             QStringLiteral("future.csv:2: UTC '2300-01-01T00:00:00.000Z' is not a date and time "
+                            "from 1678 to 2261")},
+            {write("long.csv",
+                   header + "1,9300000000.5,2026-12-13T07:00:00.000Z,1,2,3,4,5,6,7,8\n"),
+             QStringLiteral("long.csv:2: Seconds '9300000000.5' is not a number of seconds the "
+                            "program can hold")},
+        };
         const ReadingHistory *live = m_scope->picScope->history();
-        QVERIFY(!open(damaged));
-        QVERIFY2(m_scope->lblState->text().contains(QStringLiteral("damaged.csv:4:")),
-                 qPrintable(m_scope->lblState->text()));
-        QCOMPARE(m_scope->picScope->history(), live);
-        QVERIFY(!m_scope->isPaused());
+        for (const auto &[path, said] : cases) {
+            QVERIFY2(!open(path), qPrintable(path));
+            QVERIFY2(m_scope->lblState->text().contains(said),
+                     qPrintable(m_scope->lblState->text()));
+            QCOMPARE(m_scope->picScope->history(), live);
+            QVERIFY(!m_scope->isPaused());
+        }
     }
 
     // A calibrated glove, live, in the hand's units: an open hand, then a fist held; the

@@ -227,7 +227,8 @@ int main(int argc, char *argv[])
         "poses",
         "Sends the pose last read from standard input, a line of eight values (thumb to input "
         "2), over and over, a hand held still at 128 until the first; a line \"once\" and eight "
-        "values is sent a single time between two of the held pose; a line \"quiet\" and a number of "
+        "values is sent a single time between two of the held pose; a line \"quiet\" and a number "
+        "of "
         "milliseconds sends nothing for that long.");
     parser.addOptions({help, device, pattern, rate, packets, garbage, bytes, replay, poses});
     const QString usage =
