@@ -1,6 +1,7 @@
 #include "oscsender.h"
 
 #include "oscmessage.h"
+#include "sinkslog.h"
 
 bool OscSender::splitHostAndPort(const QString &text, QString *host, int *port, QString *error)
 {
@@ -63,7 +64,36 @@ void OscSender::queue(Message &made, const OscMessage &written)
         }
         m_flushTimer->start();
     }
+    if (m_waiting.size() >= MaxWaiting) {
+        // The network has taken nothing for a while: the oldest goes.
+        m_waiting.erase(m_waiting.begin());
+        countUnsent(1);
+    }
     m_waiting.push_back(made);
     if (now - m_oldest >= MaxDelay || m_waiting.size() >= MaxWaiting)
         flush();
+}
+
+void OscSender::flush()
+{
+    if (m_flushTimer)
+        m_flushTimer->stop();
+    m_waiting.erase(m_waiting.begin(), m_waiting.begin() + std::ptrdiff_t(sendWaiting()));
+    if (m_waiting.empty())
+        return;
+    // The network was busy: the rest go with the next ones, or on their own a moment later.
+    m_oldest = std::chrono::steady_clock::now();
+    if (m_flushTimer)
+        m_flushTimer->start();
+}
+
+void OscSender::countUnsent(quint64 count)
+{
+    m_unsent += count;
+    const auto now = std::chrono::steady_clock::now();
+    if (now - m_unsentSaid < std::chrono::seconds(10))
+        return;
+    m_unsentSaid = now;
+    qCInfo(lcSinks, "OSC: %s: %llu messages could not be sent so far", qPrintable(m_target),
+           m_unsent);
 }

@@ -17,10 +17,12 @@
 // shape held changes, GestureAddress with its name, or "" when none is held. Each message is a
 // datagram of its own, but they leave together, MaxDelay after the oldest of them was given (10 ms
 // later for the last ones when the glove stops): where the system sends several datagrams in
-// one call (sendmmsg on Linux), that costs a fraction of a call each. Sending never waits: a
-// message the network cannot take at once is dropped, as UDP may drop it anyway, and nobody
-// listening changes nothing but one line with --verbose. The messages are OscMessage's; the
-// sockets the platform's (oscsender_unix.cpp, oscsender_win.cpp).
+// one call (sendmmsg on Linux), that costs a fraction of a call each. Sending never waits:
+// messages the network cannot take at once (its buffer full) wait for the next sending, and
+// only when MaxWaiting wait does the oldest go unsent. What could not be sent is counted and
+// said with --verbose; nobody listening changes nothing but one line with --verbose. The
+// messages are OscMessage's; the sockets the platform's (oscsender_unix.cpp,
+// oscsender_win.cpp).
 class OscMessage;
 
 class OscSender
@@ -46,11 +48,17 @@ public:
     void flush();
 
     QString target() const { return m_target; }
+    // Messages that could not be sent since it began.
+    quint64 unsent() const { return m_unsent; }
 
 private:
     OscSender(qintptr socket, const QString &target) : m_socket(socket), m_target(target) {}
     static bool splitHostAndPort(const QString &text, QString *host, int *port, QString *error);
     void sayOnce(int error);
+    // Sends the waiting messages from the first; how many of them are done with (sent, or
+    // failed for good and counted). The rest wait: the network was busy.
+    std::size_t sendWaiting();
+    void countUnsent(quint64 count);
 
     struct Message
     {
@@ -69,6 +77,8 @@ private:
     QString m_target;
     bool m_refusedSaid = false;
     bool m_failureSaid = false;
+    quint64 m_unsent = 0;
+    std::chrono::steady_clock::time_point m_unsentSaid;
 };
 
 #endif // OSCSENDER_H

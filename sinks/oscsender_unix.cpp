@@ -54,10 +54,8 @@ OscSender::~OscSender()
     ::close(m_socket);
 }
 
-void OscSender::flush()
+std::size_t OscSender::sendWaiting()
 {
-    if (m_flushTimer)
-        m_flushTimer->stop();
     const auto count = unsigned(m_waiting.size());
     iovec parts[MaxWaiting];
     mmsghdr datagrams[MaxWaiting] = {};
@@ -66,17 +64,18 @@ void OscSender::flush()
         datagrams[i].msg_hdr.msg_iov = &parts[i];
         datagrams[i].msg_hdr.msg_iovlen = 1;
     }
-    const int taken = sendmmsg(m_socket, datagrams, count, MSG_DONTWAIT);
+    const int taken = count ? sendmmsg(m_socket, datagrams, count, MSG_DONTWAIT) : 0;
     // A datagram that fails ends the call without saying why (nobody listening there, most
     // often); the rest go one by one, which tells.
     for (unsigned i = taken < 0 ? 0 : unsigned(taken); i < count; ++i) {
         if (::send(m_socket, m_waiting[i].bytes.data(), m_waiting[i].size, MSG_DONTWAIT) >= 0)
             continue;
-        if (errno == EAGAIN || errno == EWOULDBLOCK)
-            break; // the network is busy: the rest are dropped
+        if (errno == EAGAIN || errno == EWOULDBLOCK || errno == ENOBUFS)
+            return i;
+        countUnsent(1);
         sayOnce(errno);
     }
-    m_waiting.clear();
+    return count;
 }
 
 void OscSender::sayOnce(int error)

@@ -72,20 +72,20 @@ OscSender::~OscSender()
     closesocket(SOCKET(m_socket));
 }
 
-void OscSender::flush()
+std::size_t OscSender::sendWaiting()
 {
-    if (m_flushTimer)
-        m_flushTimer->stop();
     // Windows sends one datagram a call.
-    for (const Message &message : m_waiting) {
+    for (std::size_t i = 0; i < m_waiting.size(); ++i) {
+        const Message &message = m_waiting[i];
         if (::send(SOCKET(m_socket), message.bytes.data(), int(message.size), 0) != SOCKET_ERROR)
             continue;
         const int error = WSAGetLastError();
-        if (error == WSAEWOULDBLOCK)
-            break; // the network is busy: the rest are dropped
+        if (error == WSAEWOULDBLOCK || error == WSAENOBUFS)
+            return i;
+        countUnsent(1);
         sayOnce(error);
     }
-    m_waiting.clear();
+    return m_waiting.size();
 }
 
 void OscSender::sayOnce(int error)

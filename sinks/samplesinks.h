@@ -36,6 +36,8 @@ public:
     const Recording *recording() const;
     // Where samples are forwarded; empty when they are not.
     QString forwardingTarget() const { return m_osc ? m_osc->target() : QString(); }
+    // The OSC messages of this forwarding that could not be sent.
+    quint64 forwardingUnsent() const { return m_osc ? m_osc->unsent() : 0; }
 
     // The recording keeps the raw sample; OSC sends it and the pose read of it.
     void take(const GloveReading &reading)

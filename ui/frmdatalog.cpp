@@ -13,6 +13,7 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -130,6 +131,10 @@ void FrmDataLog::showState()
         running = QStringLiteral("Recording to %1. Stop ends it.").arg(file);
     else if (!target.isEmpty())
         running = QStringLiteral("Sending to %1. Stop ends it.").arg(target);
+    if (const quint64 unsent = sinks.forwardingUnsent())
+        running += QStringLiteral(" %1 OSC messages could not be sent: the network was busy or "
+                                  "nobody listened.")
+                       .arg(QLocale().toString(unsent));
     lblState->setText(running);
 }
 

@@ -382,8 +382,11 @@ void FrmFlex::refreshLogging()
                                                  recording->failure())
                   : QDir::toNativeSeparators(recording->path());
     }
-    if (!sinks.forwardingTarget().isEmpty())
+    if (!sinks.forwardingTarget().isEmpty()) {
         parts << QStringLiteral("OSC to %1").arg(sinks.forwardingTarget());
+        if (const quint64 unsent = sinks.forwardingUnsent())
+            parts.back() += QStringLiteral(": %1 not sent").arg(QLocale().toString(unsent));
+    }
     StatusBar1Logging->setText(parts.join(QStringLiteral(" · ")));
     StatusBar1Logging->setToolTip(tip);
     StatusBar1Logging->setVisible(!parts.isEmpty());

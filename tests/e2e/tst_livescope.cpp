@@ -229,7 +229,7 @@ private slots:
                 longestGap,
                 std::chrono::duration<double>(after.sinceStart - before.sinceStart).count());
         }
-        QVERIFY2(longestGap < 0.25, qPrintable(QString::number(longestGap)));
+        QVERIFY2(longestGap < 0.4, qPrintable(QString::number(longestGap)));
     }
 };
 

@@ -1,5 +1,6 @@
 // Where samples go: the OSC messages the program sends, read back by liblo, a real OSC
-// implementation; and a recording stopped while its disk hangs.
+// implementation; what a receiver too slow to read leaves unsent, counted, and the rest sent
+// once it reads again; and a recording stopped while its disk hangs.
 #include "handshapes.h"
 #include "oscmessage.h"
 #include "oscsender.h"
@@ -14,6 +15,8 @@
 #include <lo/lo.h>
 #include <memory>
 #include <mutex>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace {
 
@@ -127,6 +130,50 @@ private slots:
         OscMessage tooLong(buffer.data(), 40, OscSender::GestureAddress, "s");
         tooLong.addString(QByteArray(40, 'x'));
         QVERIFY(!tooLong.fits());
+    }
+
+    // A receiver that stops reading: the socket's buffer fills, the messages after it wait, and
+    // once too many wait the oldest of them go unsent and are counted. When it reads again,
+    // the ones that waited come, in order, none twice: each message is received or counted.
+    void aStalledReceiverIsCountedNotSentTwice()
+    {
+        int pair[2];
+        QCOMPARE(socketpair(AF_UNIX, SOCK_DGRAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0, pair), 0);
+        const int small = 8192;
+        setsockopt(pair[0], SOL_SOCKET, SO_SNDBUF, &small, sizeof small);
+        auto sender = OscSender::onSocket(pair[0], QStringLiteral("a stalled receiver"));
+        QList<int> samples;
+        quint64 messages = 0;
+        const auto receive = [&] {
+            std::array<char, 256> datagram{};
+            for (ssize_t size; (size = recv(pair[1], datagram.data(), datagram.size(), 0)) > 0;) {
+                ++messages;
+                auto read = parsed(datagram.data(), std::size_t(size));
+                if (read && QByteArray(lo_message_get_types(read.get())) == "iiiiiiii")
+                    samples << argument<std::int32_t>(read, 6) * 256 +
+                                   argument<std::int32_t>(read, 7);
+            }
+        };
+
+        constexpr int Samples = 2000;
+        for (int i = 0; i < Samples; ++i) {
+            sender->send({0, 0, 0, 0, 0, 0, std::uint8_t(i / 256), std::uint8_t(i % 256)},
+                         HandPose());
+            sender->flush();
+        }
+        QVERIFY(sender->unsent() > 0);
+        receive();
+        QVERIFY(!samples.isEmpty());
+        // What waited goes as the receiver reads, as much at a time as its buffer takes.
+        for (int i = 0; i < 20; ++i) {
+            sender->flush();
+            receive();
+        }
+        QCOMPARE(messages + sender->unsent(), quint64(2 * Samples));
+        QVERIFY(std::is_sorted(samples.begin(), samples.end()));
+        QVERIFY(std::adjacent_find(samples.begin(), samples.end()) == samples.end());
+        QCOMPARE(samples.last(), Samples - 1);
+        ::close(pair[1]);
     }
 
     // Stopped while its disk hangs, a recording returns at once and is gone; a new one is
