@@ -17,14 +17,17 @@ MidiOutput::MidiOutput(PortOpener openPort, QObject *parent)
 {
     m_recheck.setInterval(Recheck);
     connect(&m_recheck, &QTimer::timeout, this, [this] {
-        if (!m_port || m_destination.isEmpty())
+        if (!m_port)
             return;
-        if (m_port->destinationPresent())
-            setProblem(QString());
-        else
+        if (!m_destination.isEmpty() && !m_port->destinationPresent())
             setProblem(
                 QStringLiteral("%1 is gone; MIDI goes on when it is back.").arg(m_destination));
+        else if (!m_destination.isEmpty() || m_port->hasOwnPort())
+            setProblem(m_port->stalled());
     });
+    m_retry.setInterval(Retry);
+    m_retry.setSingleShot(true);
+    connect(&m_retry, &QTimer::timeout, this, &MidiOutput::send);
 }
 
 MidiOutput::~MidiOutput()
@@ -134,12 +137,18 @@ void MidiOutput::stop()
 
 void MidiOutput::send()
 {
-    if (m_pending.empty())
+    if (!m_port)
+        m_pending.clear();
+    if (!m_port || (m_pending.empty() && !m_port->isHoldingBack()))
         return;
     QString why;
-    if (m_port && !m_port->send(m_pending, &why))
+    if (!m_port->send(m_pending, &why))
         setProblem(why);
     m_pending.clear();
+    // What a receiver did not take goes with the next messages, or soon without them: a
+    // note-off is often the last thing sent.
+    if (m_port->isHoldingBack() && !m_retry.isActive())
+        m_retry.start();
 }
 
 void MidiOutput::setProblem(const QString &problem)

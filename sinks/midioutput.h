@@ -24,8 +24,12 @@ class MidiOutput : public QObject
 
 public:
     static constexpr std::chrono::milliseconds Silence = SilenceWatch::Silence;
-    // How often a chosen destination that went away is looked for while on.
+    // How often a chosen destination that went away, and a receiver that stopped reading, are
+    // looked for while on.
     static constexpr std::chrono::milliseconds Recheck{1000};
+    // How soon what waits for a receiver that stopped reading is tried again when no new
+    // message comes (the glove quiet, a note-off the last thing sent).
+    static constexpr std::chrono::milliseconds Retry{50};
 
     // Opens the output: MidiPort::open, or a stand-in. Called once, when it is first needed.
     using PortOpener = std::function<std::unique_ptr<MidiPort>(QString *why)>;
@@ -84,6 +88,7 @@ private:
     // Only while on.
     SilenceWatch m_silence{[this] { stop(); }};
     QTimer m_recheck;
+    QTimer m_retry;
 };
 
 #endif // MIDIOUTPUT_H

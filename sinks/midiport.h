@@ -33,8 +33,16 @@ public:
     virtual bool setDestination(const QString &name, QString *why) = 0;
     // Whether the destination chosen is still there (a USB synth may be unplugged).
     virtual bool destinationPresent() = 0;
-    // Sends the messages in order; false, with why, when they could not be.
+    // Sends the messages in order to every receiver; false, with why, when they could not be.
+    // What a receiver cannot take now (it stopped reading) waits for it, and goes with the
+    // next send, which may be of no messages: nothing is sent twice, and a note-off never
+    // goes missing.
     virtual bool send(const std::vector<MidiMessage> &messages, QString *why) = 0;
+    // Whether messages wait for a receiver now.
+    virtual bool isHoldingBack() const { return false; }
+    // The receivers that have taken nothing for a while, in words; empty while every receiver
+    // takes what is sent.
+    virtual QString stalled() const { return {}; }
 };
 
 #endif // MIDIPORT_H

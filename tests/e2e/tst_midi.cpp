@@ -1,9 +1,11 @@
 // The hand as a MIDI controller, in the real program, heard by a client of the real ALSA
 // sequencer: the rows' messages in order, a 14-bit controller's coarse part first and only
 // when it changes, nothing repeated, one row alone for MIDI learn, the note-off when the
-// glove is unplugged or the program ended mid-note; and a chosen destination that goes away
-// and comes back. The kernel's sequencer is needed; where this machine's has none,
-// the test runs itself on Debian's kernel through the project's guest runner.
+// glove is unplugged or the program ended mid-note; a receiver that stops reading while notes
+// go on and off gets every one of them, each once, when it reads again, and the one that
+// reads all along is not held up; and a chosen destination that goes away and comes back. The
+// kernel's sequencer is needed; where this machine's has none, the test runs itself on Debian's
+// kernel through the project's guest runner.
 #include "frmmidi.h"
 #include "handreading.h"
 #include "midioutput.h"
@@ -214,6 +216,80 @@ private slots:
             ended.terminate();
         ended.waitForFinished();
         QTRY_COMPARE_WITH_TIMEOUT(listener.heard(), Bytes{bytes({0x80, 64, 0})}, 2000);
+    }
+
+    // Two programs connected, one of which stops reading (stopped in a debugger, swapped out)
+    // while the thumb moves a controller and the middle finger plays notes: its queue in the
+    // sequencer fills. The other hears everything as it comes, once; the stalled one, when it
+    // reads again, hears every note and note-off the other heard, in order, none twice, and
+    // the controller's last value.
+    void aStalledReceiverMissesNoNoteOff()
+    {
+        QVERIFY(config.isValid());
+        QSettings settings(config.filePath(QStringLiteral("Vantrel/Vantrel.conf")),
+                           QSettings::IniFormat);
+        settings.clear();
+        QList<MidiRow> rows(2);
+        rows[0].source = HandPose::Thumb;
+        rows[0].number = 16;
+        rows[1].source = HandPose::Middle;
+        rows[1].message = MidiRow::Note;
+        rows[1].number = 64;
+        rows[1].velocity = 90;
+        settings.beginGroup(QStringLiteral("Midi/com1"));
+        MidiMapping::save(settings, rows);
+        settings.endGroup();
+        settings.sync();
+
+        SimulatedGlove glove(QStringList{"--poses"});
+        glove.process.write(pose(20, 0, 0));
+        RunningVantrel vantrel;
+        vantrel.keepSettingsIn(config.path());
+        QVERIFY(vantrel.start({"--com1", glove.path}));
+        vantrel.chooseFromMenu(vantrel.layout.mnuOptions, vantrel.layout.mnuOptionsMidi);
+        const auto dialog = waitForWindow(QStringLiteral("MIDI"));
+        QVERIFY(dialog);
+        HandReading reading;
+        MidiOutput noOutput([](QString *) { return nullptr; });
+        noOutput.setRows(rows);
+        FrmMidi layout(noOutput, reading);
+        layout.layout()->activate();
+
+        MidiListener reader;
+        MidiListener stalled("stalled");
+        QVERIFY(reader.listen() && stalled.listen());
+        QTest::qWait(1000);
+        click(*dialog, layout.chkSend->mapTo(&layout, QPoint(8, layout.chkSend->height() / 2)));
+        QTRY_VERIFY(!reader.heard().isEmpty());
+
+        // Some three seconds: a controller value every packet, a note every tenth of a second.
+        for (int i = 0; i < 300; ++i) {
+            glove.process.write(pose(20 + i % 200, 0, i / 5 % 2 ? 200 : 0));
+            QTest::qWait(10);
+            reader.heard();
+        }
+        glove.process.write(pose(20, 0, 0));
+        QTest::qWait(500);
+        const auto notes = [](const Bytes &heard) {
+            Bytes played;
+            for (const QByteArray &message : heard)
+                if ((message[0] & 0xE0) == 0x80)
+                    played << message;
+            return played;
+        };
+        const Bytes heard = reader.heard();
+        QVERIFY(notes(heard).size() >= 50);
+        QCOMPARE(notes(heard).last(), bytes({0x80, 64, 0}));
+        QVERIFY(std::adjacent_find(heard.begin(), heard.end()) == heard.end());
+        QTRY_COMPARE_WITH_TIMEOUT(notes(stalled.heard()), notes(heard), 5000);
+        const auto lastValue = [](const Bytes &heard) {
+            const auto last = std::find_if(heard.rbegin(), heard.rend(), [](const QByteArray &m) {
+                return (m[0] & 0xF0) == 0xB0;
+            });
+            return last == heard.rend() ? QByteArray() : *last;
+        };
+        QCOMPARE(lastValue(stalled.heard()), lastValue(heard));
+        QVERIFY(vantrel.isRunning());
     }
 
     // A destination chosen in the dialog, a synth say, that goes away and comes back.

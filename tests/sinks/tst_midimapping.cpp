@@ -1,5 +1,7 @@
 // What the MIDI table sends for a hand, as the bytes on a cable: the same bytes WinMM's
-// midiOutShortMsg is given packed, read by alsa-lib's own MIDI encoder as the events meant.
+// midiOutShortMsg is given packed, read by alsa-lib's own MIDI encoder as the events meant;
+// and what waits for a receiver that stopped reading.
+#include "midibacklog.h"
 #include "midimapping.h"
 
 #include <QSettings>
@@ -154,6 +156,41 @@ private slots:
         thumb.on = false;
         mapping.setRows({thumb}, sent);
         QVERIFY(ended({50, 51}));
+    }
+
+    // Waiting: a controller's or a bend's newer value takes the older one's place, notes all
+    // wait in order; past the limit the oldest but a note-off go, each counted.
+    void whatWaitsForAStalledReceiver()
+    {
+        MidiBacklog backlog;
+        backlog.add(MidiMessage::controlChange(0, 16, 1));
+        backlog.add(MidiMessage::noteOn(0, 60, 90));
+        backlog.add(MidiMessage::controlChange(0, 17, 5));
+        backlog.add(MidiMessage::controlChange(0, 16, 2));
+        backlog.add(MidiMessage::pitchBend(1, 100));
+        backlog.add(MidiMessage::noteOff(0, 60));
+        backlog.add(MidiMessage::pitchBend(1, 200));
+        const QList<MidiMessage> expected{
+            MidiMessage::noteOn(0, 60, 90), MidiMessage::controlChange(0, 17, 5),
+            MidiMessage::controlChange(0, 16, 2), MidiMessage::noteOff(0, 60),
+            MidiMessage::pitchBend(1, 200)};
+        QCOMPARE(backlog.size(), std::size_t(expected.size()));
+        for (std::size_t i = 0; i < backlog.size(); ++i)
+            QCOMPARE(backlog[i], expected[qsizetype(i)]);
+        QCOMPARE(backlog.unsent(), 2u);
+        backlog.sent(2);
+        QCOMPARE(backlog[0], MidiMessage::controlChange(0, 16, 2));
+
+        MidiBacklog full;
+        for (std::size_t i = 0; i < MidiBacklog::MostWaiting + 10; ++i)
+            full.add(i % 2 ? MidiMessage::noteOff(0, int(i % 128))
+                           : MidiMessage::noteOn(0, 60, 90));
+        QCOMPARE(full.size(), MidiBacklog::MostWaiting);
+        QCOMPARE(full.unsent(), 10u);
+        std::size_t noteOffs = 0;
+        for (std::size_t i = 0; i < full.size(); ++i)
+            noteOffs += (full[i].bytes[0] & 0xF0) == 0x80;
+        QCOMPARE(noteOffs, (MidiBacklog::MostWaiting + 10) / 2);
     }
 
     void savedTableReadsBack()
