@@ -1,8 +1,10 @@
 // Using the hand, end to end: the real program in a real X server with a calibration from a
 // settings file made here. Hand shapes, once turned on in their dialog, held show in the status bar
 // and go out over OSC once each, a shape passed through does not; the glove moves and clicks the X
-// pointer, is paused and resumed by a key and by a hand shape, and lets go of the button when it is
-// unplugged mid-drag; a shape presses its key, and lets go when it ends or the glove is unplugged.
+// pointer, is paused and resumed by a key and by a hand shape, lets go of the button when it goes
+// quiet mid-drag and takes the drag up again when it speaks with the finger still bent, and lets go
+// when it is unplugged; a shape presses its key, and lets go when it ends, the glove goes quiet (and
+// presses it again when it comes back with the shape still held) or is unplugged.
 #include "xsession.h"
 
 #include <QKeyEvent>
@@ -212,8 +214,12 @@ private slots:
         hold(hand(IndexBent), 300);
         QCOMPARE(target.presses, 2);
         QCOMPARE(target.releases, 1);
+        hold("quiet 900\n", 750);
+        QCOMPARE(target.releases, 2);
+        QTest::qWait(600);
+        QCOMPARE(target.presses, 3);
         glove.reset();
-        QTRY_COMPARE_WITH_TIMEOUT(target.releases, 2, 2000);
+        QTRY_COMPARE_WITH_TIMEOUT(target.releases, 3, 2000);
         QVERIFY(vantrel->isRunning());
     }
 
@@ -245,6 +251,16 @@ private slots:
         QCOMPARE(target.keys, (QStringList{"Control down", "Z down"}));
         hold(hand(Open), 400);
         QCOMPARE(target.keys, (QStringList{"Control down", "Z down", "Z up", "Control up"}));
+
+        // Quiet mid-shape (a loose cable), it lets go; back with the fist still held, it
+        // presses again.
+        target.keys.clear();
+        hold(hand(Fist), 400);
+        hold("quiet 900\n", 750);
+        QCOMPARE(target.keys, (QStringList{"Control down", "Z down", "Z up", "Control up"}));
+        QTest::qWait(600);
+        QCOMPARE(target.keys.mid(4), (QStringList{"Control down", "Z down"}));
+        hold(hand(Open), 400);
 
         // Unplugged mid-shape, it lets go at once.
         target.keys.clear();
