@@ -1,8 +1,9 @@
-// What a recording of an hour at the line rate (770,000 rows) costs the scope: how long it
-// takes to open (read, parse and read the hand of every row), how much memory it then holds,
-// and how long the columns of the whole run and of a few seconds of it take to work out for
-// eight traces, 800 columns wide (what a pan or a zoom repaints). Median of several rounds.
-//   bench_scope [rounds]
+// What a recording of an hour at the line rate (770,000 rows), or of several, costs the scope:
+// how long it takes to open (read, parse and read the hand of every row), how much memory it
+// then holds, and how long the columns of the whole run and of a few seconds of it take to
+// work out for eight traces, 800 columns wide (what a pan or a zoom repaints). Median of
+// several rounds.
+//   bench_scope [rounds [hours]]
 #include "calibration.h"
 #include "handshapes.h"
 #include "readinghistory.h"
@@ -39,13 +40,13 @@ double residentMiB()
     return -1;
 }
 
-void writeHour(const QString &path)
+void writeHours(const QString &path, std::size_t rows)
 {
     QFile file(path);
     file.open(QIODevice::WriteOnly);
     QByteArray text = RecordingFormat::header();
     const auto start = std::chrono::system_clock::now();
-    for (std::size_t i = 0; i < HourRows; ++i) {
+    for (std::size_t i = 0; i < rows; ++i) {
         RecordingFormat::Row row;
         row.number = i + 1;
         row.sinceStart = std::chrono::microseconds(i * 1'000'000 / 213);
@@ -53,6 +54,10 @@ void writeHour(const QString &path)
         const auto wave = std::uint8_t(128 + 100 * ((i / 200) % 2 ? 1 : -1));
         row.sample = {wave, std::uint8_t(i), 40, 200, 128, 120, 0, std::uint8_t(i % 7)};
         RecordingFormat::appendRow(text, row);
+        if (text.size() > (1 << 24)) {
+            file.write(text);
+            text.clear();
+        }
     }
     file.write(text);
 }
@@ -63,9 +68,12 @@ int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
     const int rounds = argc > 1 ? std::max(1, atoi(argv[1])) : 5;
+    const int hours = argc > 2 ? std::max(1, atoi(argv[2])) : 1;
+    const std::size_t rows = HourRows * std::size_t(hours);
+    const double floor = OpenFloorSeconds * hours;
     QTemporaryDir folder;
-    const QString path = folder.filePath(QStringLiteral("hour.csv"));
-    writeHour(path);
+    const QString path = folder.filePath(QStringLiteral("hours.csv"));
+    writeHours(path, rows);
 
     const Calibration fitted{
         {FingerRange{30, 200}, FingerRange{40, 210}, FingerRange{50, 220}, FingerRange{220, 40}},
@@ -100,14 +108,14 @@ int main(int argc, char *argv[])
     }
 
     const double openMedian = median(open);
-    std::printf("recording: %zu rows, %.1f MB\n", HourRows, QFileInfo(path).size() / 1e6);
+    std::printf("recording: %zu rows, %d h, %.1f MB\n", rows, hours, QFileInfo(path).size() / 1e6);
     std::printf("open (read, parse, read the hand):  %.2f s  (floor %.1f s, %.0f %% of it)\n",
-                openMedian, OpenFloorSeconds, 100 * openMedian / OpenFloorSeconds);
+                openMedian, floor, 100 * openMedian / floor);
     std::printf("memory held once open:              %.0f MiB\n", held);
-    std::printf("8 traces x 800 columns, whole hour: %.1f ms\n", median(whole));
+    std::printf("8 traces x 800 columns, whole run:  %.1f ms\n", median(whole));
     std::printf("8 traces x 800 columns, 10 s:       %.2f ms\n", median(seconds));
     std::printf("JSON {\"scope_open_s\":%.3f,\"scope_open_floor_s\":%.1f,\"scope_memory_mib\":%.0f,"
                 "\"scope_columns_hour_ms\":%.2f,\"scope_columns_10s_ms\":%.3f}\n",
-                openMedian, OpenFloorSeconds, held, median(whole), median(seconds));
+                openMedian, floor, held, median(whole), median(seconds));
     return 0;
 }
