@@ -229,6 +229,8 @@ private slots:
                 longestGap,
                 std::chrono::duration<double>(after.sinceStart - before.sinceStart).count());
         }
+        qInfo("live recording: %zu samples in order, the longest time between two %.3f s",
+              rows->size(), longestGap);
         QVERIFY2(longestGap < 0.4, qPrintable(QString::number(longestGap)));
     }
 };

@@ -262,8 +262,9 @@ private slots:
         click(*dialog, layout.chkSend->mapTo(&layout, QPoint(8, layout.chkSend->height() / 2)));
         QTRY_VERIFY(!reader.heard().isEmpty());
 
-        // Some three seconds: a controller value every packet, a note every tenth of a second.
-        for (int i = 0; i < 300; ++i) {
+        // Some five seconds: a controller value every packet, a note every tenth of a second;
+        // more than the stalled one's queue in the sequencer holds (200).
+        for (int i = 0; i < 500; ++i) {
             glove.process.write(pose(20 + i % 200, 0, i / 5 % 2 ? 200 : 0));
             QTest::qWait(10);
             reader.heard();
@@ -282,6 +283,10 @@ private slots:
         QCOMPARE(notes(heard).last(), bytes({0x80, 64, 0}));
         QVERIFY(std::adjacent_find(heard.begin(), heard.end()) == heard.end());
         QTRY_COMPARE_WITH_TIMEOUT(notes(stalled.heard()), notes(heard), 5000);
+        qInfo("heard as it came: %lld messages, %lld of them notes; by the stalled one once it "
+              "read again: %lld, %lld notes",
+              qlonglong(heard.size()), qlonglong(notes(heard).size()),
+              qlonglong(stalled.heard().size()), qlonglong(notes(stalled.heard()).size()));
         const auto lastValue = [](const Bytes &heard) {
             const auto last = std::find_if(heard.rbegin(), heard.rend(), [](const QByteArray &m) {
                 return (m[0] & 0xF0) == 0xB0;
