@@ -3,8 +3,8 @@
 // and go out over OSC once each, a shape passed through does not; the glove moves and clicks the X
 // pointer, is paused and resumed by a key and by a hand shape, lets go of the button when it goes
 // quiet mid-drag and takes the drag up again when it speaks with the finger still bent, and lets go
-// when it is unplugged; a shape presses its key, and lets go when it ends, the glove goes quiet (and
-// presses it again when it comes back with the shape still held) or is unplugged.
+// when it is unplugged; a shape presses its key, and lets go when it ends, the glove goes quiet
+// (and presses it again when it comes back with the shape still held) or is unplugged.
 #include "xsession.h"
 
 #include <QKeyEvent>
