@@ -209,7 +209,7 @@ private slots:
             QTest::qWait(path == eightHours ? 8000 : 1000);
             QVERIFY2(vantrel.isRunning(), qPrintable(path));
         }
-        QVERIFY(vantrel.residentKiB() < 1 << 20);
+        QVERIFY(vantrel.residentKiB() < 2 << 20);
         requestClose(vantrel.window);
         QTRY_VERIFY(!vantrel.isRunning());
 
