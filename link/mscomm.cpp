@@ -2,6 +2,7 @@
 
 #include "linklog.h"
 
+#include <QAbstractEventDispatcher>
 #include <algorithm>
 #include <utility>
 
@@ -14,6 +15,13 @@ MSComm::MSComm(QObject *parent) : QObject(parent)
     connect(m_receiveCheck, &QTimer::timeout, this, &MSComm::checkReceive);
     m_nestedLoopCheck->setInterval(NestedLoopCheckInterval);
     connect(m_nestedLoopCheck, &QTimer::timeout, this, &MSComm::checkReceive);
+    // An event loop that waits while a receive event's handler is under way is a window's own
+    // (the pass over pending events never waits): only then is the check needed.
+    if (auto *dispatcher = QAbstractEventDispatcher::instance(thread()))
+        connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this, [this] {
+            if (m_eventDepth > 0 && !m_nestedLoopCheck->isActive())
+                m_nestedLoopCheck->start();
+        });
     m_devicePoll->setInterval(DevicePollInterval);
     connect(m_devicePoll, &QTimer::timeout, this, &MSComm::lookForDevice);
 }
@@ -294,11 +302,10 @@ void MSComm::raise(int code)
     // Too deep: the outer event checks again for waiting bytes when it ends.
     if (m_eventDepth > MaxNestedReceiveEvents)
         return;
-    if (++m_eventDepth == 1)
-        m_nestedLoopCheck->start();
+    ++m_eventDepth;
     m_commEvent = code;
     emit OnComm();
-    if (--m_eventDepth == 0)
+    if (--m_eventDepth == 0 && m_nestedLoopCheck->isActive())
         m_nestedLoopCheck->stop();
 
     // Bytes may have come while the handler ran without readyRead being emitted again; a

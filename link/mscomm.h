@@ -133,8 +133,8 @@ private:
     // While a receive event's handler runs, the line says nothing of new bytes (the serial
     // port does not signal again from inside its own signal). A window's own loop run from
     // inside the handler (a file dialog chosen in the pass over pending events, the About box)
-    // would leave them waiting, and the buffer keeps only its newest bytes: they are looked
-    // for every packet's time until the handler ends.
+    // would leave them waiting, and the buffer keeps only its newest bytes: once such a loop
+    // waits, they are looked for every packet's time until the handler ends.
     QTimer *m_nestedLoopCheck = new QTimer(this);
     int m_eventDepth = 0;
     // Inside waitForInput, where readyRead only records what arrived.
