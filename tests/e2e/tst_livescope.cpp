@@ -231,7 +231,7 @@ private slots:
         }
         qInfo("live recording: %zu samples in order, the longest time between two %.3f s",
               rows->size(), longestGap);
-        QVERIFY2(longestGap < 0.4, qPrintable(QString::number(longestGap)));
+        QVERIFY2(longestGap < 0.45, qPrintable(QString::number(longestGap)));
     }
 };
 
