@@ -29,8 +29,11 @@ open="200 190 180 170 100 120 0 0"
 middle_bent="200 190 80 170 100 120 0 0"
 
 run_with_pose "$open"
-# Options > MIDI..., then Send MIDI by its mnemonic.
-xdotool mousemove $(at 212 8) click 1
+# Options > MIDI... (Options is the menu to the right of Recognition), then Send MIDI by its
+# mnemonic.
+xdotool mousemove $(at 138 8) click 1
+sleep 1
+xdotool key Right
 sleep 1
 xdotool key m
 wait_for_window "MIDI"
