@@ -105,6 +105,46 @@ QByteArray pose(int thumb, int index, int middle, int roll = 128)
         .toLatin1();
 }
 
+// The real program on a glove holding its first pose, with a table saved for it as File > Save
+// keeps it (or none), and its MIDI dialog open; where the dialog's controls lie, from a copy of
+// it that is never shown.
+struct MidiSession
+{
+    MidiSession(const QString &config, const QList<MidiRow> &rows, const QByteArray &firstPose)
+    {
+        QSettings settings(config + QStringLiteral("/Vantrel/Vantrel.conf"), QSettings::IniFormat);
+        settings.clear();
+        if (!rows.isEmpty()) {
+            settings.beginGroup(QStringLiteral("Midi/com1"));
+            MidiMapping::save(settings, rows);
+            settings.endGroup();
+            noOutput.setRows(rows);
+        }
+        settings.sync();
+        layout = std::make_unique<FrmMidi>(noOutput, reading);
+        layout->layout()->activate();
+        glove.process.write(firstPose);
+        vantrel.keepSettingsIn(config);
+        if (!vantrel.start({"--com1", glove.path}))
+            return;
+        vantrel.chooseFromMenu(vantrel.layout.mnuOptions, vantrel.layout.mnuOptionsMidi);
+        dialog = waitForWindow(QStringLiteral("MIDI"));
+        QTest::qWait(1000); // the dialog is mapped a moment after its window is made
+    }
+    void click(QWidget *control, QPoint offset) const
+    {
+        XSession::click(*dialog, control->mapTo(layout.get(), offset));
+    }
+    void toggle(QCheckBox *box) const { click(box, QPoint(8, box->height() / 2)); }
+
+    HandReading reading;
+    MidiOutput noOutput{[](QString *) { return nullptr; }};
+    std::unique_ptr<FrmMidi> layout;
+    SimulatedGlove glove{QStringList{"--poses"}};
+    RunningVantrel vantrel;
+    std::optional<WId> dialog;
+};
+
 } // namespace
 
 class TestMidi : public QObject
@@ -124,10 +164,8 @@ private slots:
     {
         QFETCH(bool, unplugged);
         QVERIFY(config.isValid());
-        // The glove's table as File > Save keeps it: thumb on controller 16, index on the
-        // 14-bit controller 2, roll bending channel 2, middle playing E4.
-        QSettings settings(config.filePath(QStringLiteral("Vantrel/Vantrel.conf")),
-                           QSettings::IniFormat);
+        // The glove's table: thumb on controller 16, index on the 14-bit controller 2, roll
+        // bending channel 2, middle playing E4.
         QList<MidiRow> rows(4);
         rows[0].source = HandPose::Thumb;
         rows[0].number = 16;
@@ -141,34 +179,13 @@ private slots:
         rows[3].message = MidiRow::Note;
         rows[3].number = 64;
         rows[3].velocity = 90;
-        settings.beginGroup(QStringLiteral("Midi/com1"));
-        MidiMapping::save(settings, rows);
-        settings.endGroup();
-        settings.sync();
-
-        SimulatedGlove glove(QStringList{"--poses"});
-        glove.process.write(pose(20, 100, 0));
-        RunningVantrel vantrel;
-        vantrel.keepSettingsIn(config.path());
-        QVERIFY(vantrel.start({"--com1", glove.path}));
-
-        vantrel.chooseFromMenu(vantrel.layout.mnuOptions, vantrel.layout.mnuOptionsMidi);
-        const auto dialog = waitForWindow(QStringLiteral("MIDI"));
-        QVERIFY(dialog);
-        // Where its controls lie, from a copy of the dialog that is never shown.
-        HandReading reading;
-        MidiOutput noOutput([](QString *) { return nullptr; });
-        noOutput.setRows(rows);
-        FrmMidi layout(noOutput, reading);
-        layout.layout()->activate();
-        const auto at = [&layout](QWidget *control, QPoint offset) {
-            return control->mapTo(&layout, offset);
-        };
-
+        MidiSession session(config.path(), rows, pose(20, 100, 0));
+        QVERIFY(session.dialog);
+        SimulatedGlove &glove = session.glove;
+        FrmMidi &layout = *session.layout;
         MidiListener listener;
         QVERIFY(listener.listen());
-        QTest::qWait(1000); // the dialog is mapped a moment after its window is made
-        click(*dialog, at(layout.chkSend, QPoint(8, layout.chkSend->height() / 2)));
+        session.toggle(layout.chkSend);
         // Each row in order, the coarse part of a 14-bit value first: 20/255, 100/255 and
         // 128/255 of their ranges; the middle finger straight plays nothing.
         const Bytes first{bytes({0xB0, 16, 10}), bytes({0xB0, 2, 50}), bytes({0xB0, 34, 25}),
@@ -194,8 +211,8 @@ private slots:
         // only the thumb is heard.
         QTableWidget *table = layout.tblRows;
         const QRect thumbRow = table->visualItemRect(table->item(0, FrmMidi::Sent));
-        click(*dialog, table->viewport()->mapTo(&layout, thumbRow.center()));
-        click(*dialog, at(layout.chkSolo, QPoint(8, layout.chkSolo->height() / 2)));
+        session.click(table->viewport(), thumbRow.center());
+        session.toggle(layout.chkSolo);
         QTRY_COMPARE(listener.heard(), Bytes{bytes({0x80, 64, 0})});
         listener.forget();
         glove.process.write(pose(40, 160, 0, 60));
@@ -205,11 +222,11 @@ private slots:
 
         // Every row again; then the glove unplugged, or the program ended, mid-note ends the
         // note at once.
-        click(*dialog, at(layout.chkSolo, QPoint(8, layout.chkSolo->height() / 2)));
+        session.toggle(layout.chkSolo);
         glove.process.write(pose(40, 160, 200, 60));
         QTRY_VERIFY(listener.heard().contains(bytes({0x90, 64, 90})));
         listener.forget();
-        QProcess &ended = unplugged ? glove.process : vantrel.process;
+        QProcess &ended = unplugged ? glove.process : session.vantrel.process;
         if (unplugged)
             ended.kill();
         else
@@ -226,9 +243,6 @@ private slots:
     void aStalledReceiverMissesNoNoteOff()
     {
         QVERIFY(config.isValid());
-        QSettings settings(config.filePath(QStringLiteral("Vantrel/Vantrel.conf")),
-                           QSettings::IniFormat);
-        settings.clear();
         QList<MidiRow> rows(2);
         rows[0].source = HandPose::Thumb;
         rows[0].number = 16;
@@ -236,30 +250,13 @@ private slots:
         rows[1].message = MidiRow::Note;
         rows[1].number = 64;
         rows[1].velocity = 90;
-        settings.beginGroup(QStringLiteral("Midi/com1"));
-        MidiMapping::save(settings, rows);
-        settings.endGroup();
-        settings.sync();
-
-        SimulatedGlove glove(QStringList{"--poses"});
-        glove.process.write(pose(20, 0, 0));
-        RunningVantrel vantrel;
-        vantrel.keepSettingsIn(config.path());
-        QVERIFY(vantrel.start({"--com1", glove.path}));
-        vantrel.chooseFromMenu(vantrel.layout.mnuOptions, vantrel.layout.mnuOptionsMidi);
-        const auto dialog = waitForWindow(QStringLiteral("MIDI"));
-        QVERIFY(dialog);
-        HandReading reading;
-        MidiOutput noOutput([](QString *) { return nullptr; });
-        noOutput.setRows(rows);
-        FrmMidi layout(noOutput, reading);
-        layout.layout()->activate();
-
+        MidiSession session(config.path(), rows, pose(20, 0, 0));
+        QVERIFY(session.dialog);
+        SimulatedGlove &glove = session.glove;
         MidiListener reader;
         MidiListener stalled("stalled");
         QVERIFY(reader.listen() && stalled.listen());
-        QTest::qWait(1000);
-        click(*dialog, layout.chkSend->mapTo(&layout, QPoint(8, layout.chkSend->height() / 2)));
+        session.toggle(session.layout->chkSend);
         QTRY_VERIFY(!reader.heard().isEmpty());
 
         // Some five seconds: a controller value every packet, a note every tenth of a second;
@@ -294,52 +291,38 @@ private slots:
             return last == heard.rend() ? QByteArray() : *last;
         };
         QCOMPARE(lastValue(stalled.heard()), lastValue(heard));
-        QVERIFY(vantrel.isRunning());
+        QVERIFY(session.vantrel.isRunning());
     }
 
     // A destination chosen in the dialog, a synth say, that goes away and comes back.
     void destinationGoneAndBack()
     {
-        QSettings(config.filePath(QStringLiteral("Vantrel/Vantrel.conf")), QSettings::IniFormat)
-            .clear();
-        SimulatedGlove glove(QStringList{"--poses"});
-        glove.process.write(pose(20, 100, 0));
-        RunningVantrel vantrel;
-        vantrel.keepSettingsIn(config.path());
-        QVERIFY(vantrel.start({"--com1", glove.path}));
-        vantrel.chooseFromMenu(vantrel.layout.mnuOptions, vantrel.layout.mnuOptionsMidi);
-        const auto dialog = waitForWindow(QStringLiteral("MIDI"));
-        QVERIFY(dialog);
-        HandReading reading;
-        MidiOutput noOutput([](QString *) { return nullptr; });
-        FrmMidi layout(noOutput, reading);
-        layout.layout()->activate();
-        const auto at = [&layout](QWidget *control, QPoint offset) {
-            return control->mapTo(&layout, offset);
-        };
+        MidiSession session(config.path(), {}, pose(20, 100, 0));
+        QVERIFY(session.dialog);
+        FrmMidi &layout = *session.layout;
 
         // Started while the dialog is open, it is listed (the newest client, the last), chosen
         // and sent to.
         auto synth = std::make_unique<MidiListener>("synth");
         QTest::qWait(2000);
-        click(*dialog, at(layout.cboOutput, layout.cboOutput->rect().center()));
+        session.click(layout.cboOutput, layout.cboOutput->rect().center());
         QTest::qWait(500);
         xdotool({"key", "End", "Return"});
-        click(*dialog, at(layout.chkSend, QPoint(8, layout.chkSend->height() / 2)));
+        session.toggle(layout.chkSend);
         QTRY_VERIFY(synth->heard().contains(bytes({0xB0, 16, 10})));
 
         // Gone: said in the status bar while the rest goes on; back, sent to again.
         synth.reset();
         // The dialog, over the main window, is moved off its status bar.
-        xdotool({"windowmove", QString::number(*dialog), "3000", "0"});
-        QTRY_VERIFY_WITH_TIMEOUT(vantrel.statusBarShows(QStringLiteral(
+        xdotool({"windowmove", QString::number(*session.dialog), "3000", "0"});
+        QTRY_VERIFY_WITH_TIMEOUT(session.vantrel.statusBarShows(QStringLiteral(
                                      "MIDI: synth: in is gone; MIDI goes on when it is back.")),
                                  5000);
         synth = std::make_unique<MidiListener>("synth");
         int thumb = 30;
         QTRY_VERIFY_WITH_TIMEOUT(
-            (glove.process.write(pose(++thumb, 100, 0)), !synth->heard().isEmpty()), 5000);
-        QVERIFY(vantrel.isRunning());
+            (session.glove.process.write(pose(++thumb, 100, 0)), !synth->heard().isEmpty()), 5000);
+        QVERIFY(session.vantrel.isRunning());
     }
 };
 
