@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <chrono>
 #include <climits>
+#include <numeric>
 #include <optional>
 #include <poll.h>
 #include <sys/ioctl.h>
@@ -161,21 +162,22 @@ public:
                     receiver.waiting.add(message);
         // Those that take what they are given first: where a stalled one refuses the rest of a
         // write, the others' messages have gone already.
+        std::vector<std::size_t> receivers(m_receivers.size());
+        std::iota(receivers.begin(), receivers.end(), std::size_t(0));
+        std::stable_partition(receivers.begin(), receivers.end(), [this](std::size_t r) {
+            return m_receivers[r].stalledSince == Clock::time_point();
+        });
         m_order.clear();
-        for (const bool stalled : {false, true}) {
-            for (std::size_t r = 0; r < m_receivers.size(); ++r) {
-                Receiver &receiver = m_receivers[r];
-                if ((receiver.stalledSince != Clock::time_point()) != stalled)
-                    continue;
-                std::size_t count = std::min(receiver.waiting.size(), MostPerSend);
-                if (receiver.room - Headroom < int(count))
-                    receiver.room = roomOf(receiver.address);
-                count = std::min(count, std::size_t(std::max(receiver.room - Headroom, 0)));
-                if (count < receiver.waiting.size() && receiver.stalledSince == Clock::time_point())
-                    receiver.stalledSince = Clock::now();
-                receiver.room -= int(count);
-                queue(r, 0, count);
-            }
+        for (const std::size_t r : receivers) {
+            Receiver &receiver = m_receivers[r];
+            std::size_t count = std::min(receiver.waiting.size(), MostPerSend);
+            if (receiver.room - Headroom < int(count))
+                receiver.room = roomOf(receiver.address);
+            count = std::min(count, std::size_t(std::max(receiver.room - Headroom, 0)));
+            if (count < receiver.waiting.size() && receiver.stalledSince == Clock::time_point())
+                receiver.stalledSince = Clock::now();
+            receiver.room -= int(count);
+            queue(r, 0, count);
         }
 
         // One write for all of it while every receiver reads. When one refuses, the write ends
