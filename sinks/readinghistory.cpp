@@ -47,6 +47,10 @@ ReadingHistory::fromRecording(const QString &path, const Calibration &calibratio
     const auto rows = RecordingFormat::readFile(path, error, tell(0, Reading));
     if (!rows)
         return std::nullopt;
+    if (rows->empty()) {
+        *error = QStringLiteral("%1: a recording of no samples").arg(path);
+        return std::nullopt;
+    }
     const auto toldHand = tell(Reading, Hand);
     ReadingHistory history(rows->size());
     // The hand is read as the program reads a live glove, on the recording's clock.

@@ -146,6 +146,7 @@ private slots:
             {fifo, QStringLiteral("pipe.csv: a named pipe, not a recording")},
             {QStringLiteral("/dev/zero"), QStringLiteral("/dev/zero: a device, not a recording")},
             {write("empty.csv", {}), QStringLiteral("empty.csv: empty, not a recording")},
+            {write("header.csv", header), QStringLiteral("header.csv: a recording of no samples")},
             {sparse, QStringLiteral("disk.csv:1: not a Vantrel recording")},
             {write("oneline.csv", header + QByteArray(3 << 20, '7')),
              QStringLiteral("oneline.csv:2: a line of over")},
