@@ -239,11 +239,16 @@ void FrmScope::cmdCancelOpening_Click()
     showOpeningFailed(QString());
 }
 
-void FrmScope::showOpeningFailed(const QString &why)
+void FrmScope::endOpening()
 {
     m_openingProgress.stop();
     prgOpening->hide();
     cmdCancelOpening->hide();
+}
+
+void FrmScope::showOpeningFailed(const QString &why)
+{
+    endOpening();
     if (why.isEmpty())
         showState();
     else
@@ -253,9 +258,7 @@ void FrmScope::showOpeningFailed(const QString &why)
 
 void FrmScope::showRecording(const QString &path, std::shared_ptr<const ReadingHistory> recording)
 {
-    m_openingProgress.stop();
-    prgOpening->hide();
-    cmdCancelOpening->hide();
+    endOpening();
     m_folder = QFileInfo(path).absolutePath();
     m_paused = true;
     m_framePacer.setMostPerSecond(MostFramesPerSecond);

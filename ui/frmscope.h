@@ -85,6 +85,7 @@ private:
     void showRecording(const QString &path, std::shared_ptr<const ReadingHistory> recording);
     void showOpeningFailed(const QString &why);
     void showOpeningProgress();
+    void endOpening();
     void cmdSavePicture_Click();
     void cmdSaveSamples_Click();
     void showUnits();
