@@ -16,13 +16,30 @@ fi
 listener=
 more_cleanup() { [ -n "$listener" ] && kill "$listener" 2>/dev/null; }
 calibrate_hand
-rows="$key\\Midi\\com1"
-wine reg add "$rows" /v Output /t REG_SZ /d "Midi Through Port-0" /f >/dev/null 2>&1
-wine reg add "$rows\\Rows" /v size /t REG_DWORD /d 1 /f >/dev/null 2>&1
-for entry in On=true Source=middle Message=note Channel=1 Number=64 Velocity=90 Low=0 High=1 \
-    Invert=false; do
-    wine reg add "$rows\\Rows\\1" /v "${entry%%=*}" /t REG_SZ /d "${entry#*=}" /f >/dev/null 2>&1
-done
+# One row, the middle finger playing E4 at velocity 90, and MIDI Through as the output, as
+# File > Save keeps them; imported at once, each call of Wine's being slow in the guest.
+rows='HKEY_CURRENT_USER\Software\Vantrel\Vantrel\Midi\com1'
+cat >"$work/midi.reg" <<REG
+REGEDIT4
+
+[$rows]
+"Output"="Midi Through Port-0"
+
+[$rows\Rows]
+"size"=dword:00000001
+
+[$rows\Rows\1]
+"On"="true"
+"Source"="middle"
+"Message"="note"
+"Channel"="1"
+"Number"="64"
+"Velocity"="90"
+"Low"="0"
+"High"="1"
+"Invert"="false"
+REG
+wine reg import "$(winepath -w "$work/midi.reg")" >/dev/null 2>&1 || fail "the registry took no table"
 aseqdump -p "Midi Through:0" >"$work/heard.log" 2>&1 &
 listener=$!
 open="200 190 180 170 100 120 0 0"
