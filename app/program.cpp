@@ -158,7 +158,7 @@ void Program::runExitSequence()
 {
     m_pointer.setOn(false);
     // No note is left sounding, no key held, no joystick left behind.
-    m_midi.setOn(false);
+    m_midi.closePort();
     m_shapeKeys.setOn(false);
     m_joystick.setOn(false);
     m_link.close();

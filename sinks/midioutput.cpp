@@ -135,6 +135,15 @@ void MidiOutput::stop()
     m_silence.forget();
 }
 
+void MidiOutput::closePort()
+{
+    setOn(false);
+    m_retry.stop();
+    // Closed here rather than left to the system as the process ends at once: Wine's ALSA
+    // driver crashes at the end of a process that leaves a MIDI device open.
+    m_port.reset();
+}
+
 void MidiOutput::send()
 {
     if (!m_port)

@@ -60,6 +60,8 @@ public:
     void take(const GloveReading &reading);
     // Every note off at once: the glove's line is gone.
     void stop();
+    // Off, its notes ended, and the output closed: the program ends.
+    void closePort();
 
     // The table and the destination, as File > Save keeps them for a glove; never whether it
     // is on. A table that cannot be read leaves the one in effect, with one line on stderr.
