@@ -14,3 +14,9 @@ int openHandleCount()
     GetProcessHandleCount(GetCurrentProcess(), &count);
     return int(count);
 }
+
+QList<SpecialFile> specialFiles(const QString &)
+{
+    // Windows' devices and pipes are not files a dialog offers.
+    return {};
+}

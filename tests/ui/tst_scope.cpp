@@ -6,11 +6,13 @@
 #include "frmscope.h"
 #include "handreading.h"
 #include "handshapes.h"
+#include "platformtest.h"
 #include "recordedsamples.h"
 #include "recordingformat.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QLabel>
 #include <QPushButton>
 #include <QSettings>
@@ -18,7 +20,6 @@
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
-#include <sys/stat.h>
 
 namespace {
 
@@ -134,17 +135,13 @@ private slots:
         const QByteArray header = RecordingFormat::header();
         const QByteArray row1 = "1,0.000000,2026-12-13T07:00:00.000Z,1,2,3,4,5,6,7,8\n";
         const QByteArray row2 = "2,0.004695,2026-12-13T07:00:00.004Z,1,2,3,4,5,6,7,8\n";
-        const QString fifo = m_folder.filePath(QStringLiteral("pipe.csv"));
-        QCOMPARE(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
         const QString sparse = write("disk.csv", {});
         QVERIFY(QFile(sparse).resize(qint64(100) << 30));
-        const QList<std::pair<QString, QString>> cases = {
+        QList<std::pair<QString, QString>> cases = {
             {write("damaged.csv",
                    header + row1 + row2 + "3,0.009390,2026-12-13T07:00:00.009Z,1,2,3,4,5,6,7,\n"),
              QStringLiteral("damaged.csv:4: Input2 '' is not")},
             {m_folder.path(), QStringLiteral("a folder, not a recording")},
-            {fifo, QStringLiteral("pipe.csv: a named pipe, not a recording")},
-            {QStringLiteral("/dev/zero"), QStringLiteral("/dev/zero: a device, not a recording")},
             {write("empty.csv", {}), QStringLiteral("empty.csv: empty, not a recording")},
             {write("header.csv", header), QStringLiteral("header.csv: a recording of no samples")},
             {sparse, QStringLiteral("disk.csv:1: not a Vantrel recording")},
@@ -163,6 +160,10 @@ private slots:
              QStringLiteral("long.csv:2: Seconds '9300000000.5' is not a number of seconds the "
                             "program can hold")},
         };
+        for (const SpecialFile &special : specialFiles(m_folder.path()))
+            cases.append(
+                {special.path, QStringLiteral("%1: %2, not a recording")
+                                   .arg(QDir::toNativeSeparators(special.path), special.kind)});
         const ReadingHistory *live = m_scope->picScope->history();
         for (const auto &[path, said] : cases) {
             QVERIFY2(!open(path), qPrintable(path));
