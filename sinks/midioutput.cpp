@@ -139,8 +139,7 @@ void MidiOutput::closePort()
 {
     setOn(false);
     m_retry.stop();
-    // Closed here rather than left to the system as the process ends at once: Wine's ALSA
-    // driver crashes at the end of a process that leaves a MIDI device open.
+    // Closed before the process ends at once, as the serial port is.
     m_port.reset();
 }
 

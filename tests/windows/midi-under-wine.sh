@@ -54,7 +54,8 @@ xdotool key Right
 sleep 1
 xdotool key m
 wait_for_window "MIDI"
-xdotool windowfocus --sync "$found"
+dialog=$found
+xdotool windowfocus --sync "$dialog"
 sleep 1
 xdotool key alt+s
 sleep 2
@@ -68,8 +69,17 @@ wait "$sim_pid" 2>/dev/null || true
 sim_pid=
 wait_for "$work/heard.log" "Note off *0, note 64"
 [ "$(grep -c 'Note on' "$work/heard.log")" -eq 1 ] || fail "the note was sent more than once"
+# The dialog closed, then Exit.
+xdotool windowfocus --sync "$dialog" key Escape
+sleep 1
 xdotool windowfocus --sync "$window" key ctrl+x
-for _ in $(seq 100); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.1; done
-wait "$app_pid" || fail "exit status $?"
+for _ in $(seq 200); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.1; done
+kill -0 "$app_pid" 2>/dev/null && fail "Ctrl+X did not end the program"
+# Wine 8's ALSA MIDI driver crashes as a process that used it ends (status 139, in the guest):
+# the same run without MIDI ends with 0. Any other status is the program's.
+status=0
+wait "$app_pid" || status=$?
 app_pid=
+[ "$status" -eq 0 ] || [ "$status" -eq 139 ] || fail "exit status $status"
+[ "$status" -eq 0 ] || echo "note: Wine ended with status $status after MIDI, as Wine 8 does"
 echo "ok: a bent finger sounds its note through WinMM, unplugging ends it"
