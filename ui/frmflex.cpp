@@ -385,7 +385,7 @@ void FrmFlex::refreshLogging()
     if (!sinks.forwardingTarget().isEmpty()) {
         parts << QStringLiteral("OSC to %1").arg(sinks.forwardingTarget());
         if (const quint64 unsent = sinks.forwardingUnsent())
-            parts.back() += QStringLiteral(": %1 not sent").arg(QLocale().toString(unsent));
+            parts.back() += QStringLiteral(" (%1 not sent)").arg(QLocale().toString(unsent));
     }
     StatusBar1Logging->setText(parts.join(QStringLiteral(" · ")));
     StatusBar1Logging->setToolTip(tip);
