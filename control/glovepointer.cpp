@@ -45,9 +45,15 @@ void GlovePointer::setOn(bool on)
     on = on && available(&why);
     if (on == m_on)
         return;
+    stop();
+    // Where the pointer is a device of its own, it is there only while on.
+    if (!m_device->makePointer(on, &why)) {
+        m_device.reset();
+        m_unavailable = why;
+        return;
+    }
     m_on = on;
     m_paused = false;
-    stop();
     m_pauseKeyProblem.clear();
     if (on) {
         m_device->watchPauseKey([this] { setPaused(!m_paused); }, &m_pauseKeyProblem);

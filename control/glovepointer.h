@@ -59,6 +59,8 @@ public:
 
     // Whether this session's pointer can be moved; when not, `why` says so.
     bool available(QString *why);
+    // Which way it reaches other programs, once available; nothing where there is one way.
+    QString reach() const { return m_device ? m_device->reach() : QString(); }
     // Why the pause key does not work while on, or nothing when it does.
     QString pauseKeyProblem() const { return m_pauseKeyProblem; }
 

@@ -1,4 +1,5 @@
-#include "pointerdevice.h"
+#include "keyboardlayout_p.h"
+#include "pointerdevice_p.h"
 
 #include <QSocketNotifier>
 #include <X11/XKBlib.h>
@@ -9,45 +10,6 @@
 namespace {
 
 bool grabFailed = false;
-
-// The X keysym of a Qt key: Latin-1 keys are their own keysyms (letters in lower case).
-KeySym keysymOf(int key)
-{
-    if (key >= Qt::Key_F1 && key <= Qt::Key_F35)
-        return XK_F1 + (key - Qt::Key_F1);
-    if (key >= Qt::Key_A && key <= Qt::Key_Z)
-        return XK_a + (key - Qt::Key_A);
-    if (key >= Qt::Key_Space && key <= Qt::Key_ydiaeresis)
-        return KeySym(key);
-    const struct
-    {
-        int key;
-        KeySym keysym;
-    } named[] = {
-        {Qt::Key_Escape, XK_Escape},
-        {Qt::Key_Tab, XK_Tab},
-        {Qt::Key_Backspace, XK_BackSpace},
-        {Qt::Key_Return, XK_Return},
-        {Qt::Key_Enter, XK_KP_Enter},
-        {Qt::Key_Insert, XK_Insert},
-        {Qt::Key_Delete, XK_Delete},
-        {Qt::Key_Pause, XK_Pause},
-        {Qt::Key_Print, XK_Print},
-        {Qt::Key_Home, XK_Home},
-        {Qt::Key_End, XK_End},
-        {Qt::Key_Left, XK_Left},
-        {Qt::Key_Up, XK_Up},
-        {Qt::Key_Right, XK_Right},
-        {Qt::Key_Down, XK_Down},
-        {Qt::Key_PageUp, XK_Prior},
-        {Qt::Key_PageDown, XK_Next},
-        {Qt::Key_Menu, XK_Menu},
-    };
-    for (const auto &n : named)
-        if (n.key == key)
-            return n.keysym;
-    return NoSymbol;
-}
 
 int noteGrabFailure(Display *, XErrorEvent *error)
 {
@@ -61,6 +23,11 @@ class X11Pointer : public PointerDevice
 {
 public:
     explicit X11Pointer(Display *display) : m_display(display) {}
+
+    QString reach() const override
+    {
+        return QStringLiteral("through X11: reaches X11 programs only");
+    }
     ~X11Pointer() override
     {
         m_keys.reset();
@@ -91,7 +58,7 @@ public:
 
     bool setKey(QKeyCombination key, bool down) override
     {
-        const KeyCode code = XKeysymToKeycode(m_display, keysymOf(key.key()));
+        const KeyCode code = XKeysymToKeycode(m_display, KeyboardLayout::keysymOf(key.key()));
         if (!code)
             return false;
         const struct
@@ -176,14 +143,13 @@ private:
 
 } // namespace
 
-std::unique_ptr<PointerDevice> PointerDevice::open(QString *why)
+bool isWaylandSession()
 {
-    if (qgetenv("XDG_SESSION_TYPE") == "wayland" || qEnvironmentVariableIsSet("WAYLAND_DISPLAY")) {
-        *why = QStringLiteral("This is a Wayland session, where no program may move the "
-                              "pointer or press keys for another. Log in to an X11 session to "
-                              "use the glove as a mouse or its hand shapes as keys.");
-        return nullptr;
-    }
+    return qgetenv("XDG_SESSION_TYPE") == "wayland" || qEnvironmentVariableIsSet("WAYLAND_DISPLAY");
+}
+
+std::unique_ptr<PointerDevice> openX11Pointer(QString *why)
+{
     Display *display = XOpenDisplay(nullptr);
     if (!display) {
         *why = QStringLiteral("The X display '%1' cannot be reached.")

@@ -43,7 +43,7 @@ void ShapeKeys::setOn(bool on)
     release();
     m_on = on;
     m_paused = false;
-    m_problem.clear();
+    makeKeyboard();
     if (on)
         m_silence.start();
     else
@@ -62,6 +62,21 @@ void ShapeKeys::setKeys(const Keys &keys)
 {
     release();
     m_keys = keys;
+    if (m_on) {
+        makeKeyboard();
+        emit stateChanged();
+    }
+}
+
+void ShapeKeys::makeKeyboard()
+{
+    QList<QKeyCombination> keys;
+    if (m_on)
+        for (const QKeyCombination key : m_keys)
+            if (key != QKeyCombination())
+                keys << key;
+    m_problem.clear();
+    m_device->makeKeyboard(keys, &m_problem);
 }
 
 void ShapeKeys::take(const GloveReading &reading)

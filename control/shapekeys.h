@@ -31,10 +31,12 @@ public:
 
     // Whether this session takes keys from a program; when not, `why` says so.
     bool available(QString *why);
+    // Which way it reaches other programs, once available; nothing where there is one way.
+    QString reach() const { return m_device ? m_device->reach() : QString(); }
     bool isOn() const { return m_on; }
     void setOn(bool on);
     void setPaused(bool paused);
-    // A key that this keyboard lacks, said once it was to be pressed; or nothing.
+    // Keys that this keyboard lacks, said once it was to be pressed or made; or nothing.
     QString problem() const { return m_problem; }
 
     const Keys &keys() const { return m_keys; }
@@ -57,6 +59,8 @@ signals:
 
 private:
     void press(QKeyCombination key);
+    // Makes the keyboard of the keys chosen while on, and none while off.
+    void makeKeyboard();
     void release();
 
     GlovePointer::DeviceOpener m_openDevice;

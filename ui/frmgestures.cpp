@@ -231,6 +231,9 @@ void FrmGestures::showKeysState()
     if (state.isEmpty() && m_keys.isOn())
         state = QStringLiteral("A named shape held presses its key in the program the keyboard's "
                                "focus is in; it is let go when the shape ends.");
+    if (available && !m_keys.reach().isEmpty())
+        state += QStringLiteral("%1Keys go %2.")
+                     .arg(state.isEmpty() ? QString() : QStringLiteral(" "), m_keys.reach());
     lblKeys->setText(state);
 }
 

@@ -169,5 +169,8 @@ void FrmMouse::showState()
     else
         state = pointer.isPaused() ? QStringLiteral("Paused.")
                                    : QStringLiteral("The glove moves the pointer.");
+    if (available && !pointer.reach().isEmpty())
+        state += QStringLiteral("%1It moves the pointer %2.")
+                     .arg(state.isEmpty() ? QString() : QStringLiteral(" "), pointer.reach());
     lblState->setText(state);
 }

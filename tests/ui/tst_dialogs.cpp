@@ -198,8 +198,13 @@ private slots:
         if (QSysInfo::kernelType() != QLatin1String("linux"))
             QSKIP("A Wayland session is a Linux one; Windows always lets a program move the "
                   "pointer");
+        // Nor the kernel's way: X11's alone, which Wayland closes.
         qputenv("WAYLAND_DISPLAY", "wayland-0");
-        const auto restore = qScopeGuard([] { qunsetenv("WAYLAND_DISPLAY"); });
+        qputenv("VANTREL_INPUT", "x11");
+        const auto restore = qScopeGuard([] {
+            qunsetenv("WAYLAND_DISPLAY");
+            qunsetenv("VANTREL_INPUT");
+        });
         frmFlex()->mnuCalibrationMouse->trigger();
         FrmMouse *dialog = frmMouse();
         QVERIFY(dialog->isVisible());
