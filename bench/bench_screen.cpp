@@ -10,12 +10,13 @@
 // program named "sinks:PATH" is PATH recording every sample (--record, to a new file) and
 // forwarding it (--osc, to oscdump on loopback); "osc:PATH" only forwarding it; "fitted:PATH"
 // forwarding it with a saved calibration of every channel and the filter on; "shapes:PATH" as
-// fitted, recognising hand shapes too; "pointer:PATH" as fitted, moving the X pointer with the
-// glove (Calibration > Mouse, turned on through the menu; no finger clicks); "scope:PATH" with
-// the scope open (Recognition > Scope, its own size: some 800 pixels of plot); "midi:PATH" the
-// fitted glove sending MIDI, eight controllers and a note (Options > MIDI...; the ALSA sequencer
-// is needed, so run it in tools/guest-run); "joystick:PATH" the fitted glove acting as a
-// joystick (Calibration > Joystick; uinput is needed, so run it in tools/guest-run too);
+// fitted, recognising hand shapes too; "pointer:PATH" as fitted, moving the pointer with the
+// glove (Calibration > Mouse, turned on through the menu; no finger clicks) through the
+// kernel's uinput (run it in tools/guest-run), "pointer-x11:PATH" the same through XTest;
+// "scope:PATH" with the scope open (Recognition > Scope, its own size: some 800 pixels of plot);
+// "midi:PATH" the fitted glove sending MIDI, eight controllers and a note (Options > MIDI...; the
+// ALSA sequencer is needed, so run it in tools/guest-run); "joystick:PATH" the fitted glove acting
+// as a joystick (Calibration > Joystick; uinput is needed, so run it in tools/guest-run too);
 // "pass:PATH" the Qt
 // floor letting pending events run once after each packet. Every program runs
 // with settings of the benchmark's own, never the user's.
@@ -48,6 +49,7 @@ constexpr char WithOsc[] = "osc:";
 constexpr char Fitted[] = "fitted:";
 constexpr char Shapes[] = "shapes:";
 constexpr char Pointer[] = "pointer:";
+constexpr char PointerX11[] = "pointer-x11:";
 constexpr char Scope[] = "scope:";
 // MIDI sent: eight controllers and a note (needs the ALSA sequencer: run it in tools/guest-run).
 constexpr char Midi[] = "midi:";
@@ -135,7 +137,7 @@ QString settingsFor(const QString &program)
         return fittedSettings.path();
     if (program.startsWith(QLatin1String(Shapes)))
         return shapesSettings.path();
-    if (program.startsWith(QLatin1String(Pointer)))
+    if (program.startsWith(QLatin1String(Pointer)) || program.startsWith(QLatin1String(PointerX11)))
         return pointerSettings.path();
     if (program.startsWith(QLatin1String(Midi)))
         return midiSettings.path();
@@ -321,6 +323,10 @@ QString startContender(Contender &c, int firstDisplay)
     environment.insert(QStringLiteral("QT_LOGGING_RULES"),
                        QStringLiteral("vantrel.frames.debug=true"));
     environment.insert(QStringLiteral("XDG_CONFIG_HOME"), settingsFor(program));
+    if (program.startsWith(QLatin1String(Pointer)))
+        environment.insert(QStringLiteral("VANTREL_INPUT"), QStringLiteral("kernel"));
+    if (program.startsWith(QLatin1String(PointerX11)))
+        environment.insert(QStringLiteral("VANTREL_INPUT"), QStringLiteral("x11"));
     vantrel.setProcessEnvironment(environment);
     QStringList arguments{"--com1", c.line.devicePath(), "--com2", "/dev/vantrel-none"};
     QString path = program;
@@ -336,7 +342,7 @@ QString startContender(Contender &c, int firstDisplay)
         path = program.mid(qstrlen(Pass));
         arguments << "--pass";
     }
-    for (const char *prefix : {WithOsc, Fitted, Shapes, Pointer, Midi, Joystick}) {
+    for (const char *prefix : {WithOsc, Fitted, Shapes, Pointer, PointerX11, Midi, Joystick}) {
         if (program.startsWith(QLatin1String(prefix))) {
             path = program.mid(qstrlen(prefix));
             arguments << "--osc" << osc;
@@ -353,7 +359,9 @@ QString startContender(Contender &c, int firstDisplay)
         return QStringLiteral("no window in 30 s (%1)")
             .arg(last.isEmpty() ? vantrel.errorString() : QString::fromLocal8Bit(last));
     }
-    if (program.startsWith(QLatin1String(Pointer)) && !turnPointerOn(*window))
+    if ((program.startsWith(QLatin1String(Pointer)) ||
+         program.startsWith(QLatin1String(PointerX11))) &&
+        !turnPointerOn(*window))
         return QStringLiteral("the Mouse dialog did not come");
     if (program.startsWith(QLatin1String(Scope)) && !openScope(*window))
         return QStringLiteral("the scope did not come");
@@ -443,7 +451,9 @@ std::vector<Run> measureRound(const QStringList &programs, qint64 mainServerPid,
             run.growthMiB = residentMiBOf(pid, "VmRSS:") - c.residentBefore;
         }
         qputenv("DISPLAY", c.display.toLocal8Bit());
-        if (c.ready && c.program.startsWith(QLatin1String(Pointer)) && changing &&
+        // The X server's pointer moves through XTest alone: the kernel's device is read by the
+        // compositor, of which Xvfb has none.
+        if (c.ready && c.program.startsWith(QLatin1String(PointerX11)) && changing &&
             pointerPlace() == pointersBefore[k])
             std::printf("%s: the glove did not move the pointer\n", qPrintable(c.program));
         c.process.kill();

@@ -8,6 +8,7 @@
 #include "frmjoystick.h"
 #include "glovejoystick.h"
 #include "handreading.h"
+#include "inputdevice.h"
 #include "xsession.h"
 
 #include <QCheckBox>
@@ -15,74 +16,11 @@
 #include <QLayout>
 #include <QSettings>
 #include <QTemporaryDir>
-#include <fcntl.h>
-#include <libevdev/libevdev.h>
-#include <linux/input.h>
 #include <unistd.h>
 
 using namespace XSession;
 
 namespace {
-
-// An input device read as a game reads it: its state follows the events it reports.
-class InputDevice
-{
-public:
-    // The device of that name, when there is one.
-    explicit InputDevice(const char *name)
-    {
-        const QDir input(QStringLiteral("/dev/input"));
-        for (const QString &node : input.entryList({QStringLiteral("event*")}, QDir::System)) {
-            const int fd = ::open(qPrintable(input.filePath(node)), O_RDONLY | O_NONBLOCK);
-            libevdev *device = nullptr;
-            if (fd >= 0 && libevdev_new_from_fd(fd, &device) == 0 &&
-                qstrcmp(libevdev_get_name(device), name) == 0) {
-                m_fd = fd;
-                m_device = device;
-                return;
-            }
-            if (device)
-                libevdev_free(device);
-            if (fd >= 0)
-                ::close(fd);
-        }
-    }
-    ~InputDevice()
-    {
-        if (m_device)
-            libevdev_free(m_device);
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    explicit operator bool() const { return m_device; }
-    libevdev *device() { return m_device; }
-
-    // The value now of an axis or a button, after the events that came.
-    int value(unsigned type, unsigned code)
-    {
-        input_event event;
-        int status = 0;
-        do {
-            status = libevdev_next_event(m_device, LIBEVDEV_READ_FLAG_NORMAL, &event);
-            while (status == LIBEVDEV_READ_STATUS_SYNC)
-                status = libevdev_next_event(m_device, LIBEVDEV_READ_FLAG_SYNC, &event);
-        } while (status == LIBEVDEV_READ_STATUS_SUCCESS);
-        return libevdev_get_event_value(m_device, type, code);
-    }
-    int axis(unsigned code) { return value(EV_ABS, code); }
-    bool button(unsigned code) { return value(EV_KEY, code) == 1; }
-    bool buttonsUp()
-    {
-        for (unsigned code = BTN_TRIGGER; code < BTN_TRIGGER + JoystickState::Buttons; ++code)
-            if (button(code))
-                return false;
-        return true;
-    }
-
-private:
-    int m_fd = -1;
-    libevdev *m_device = nullptr;
-};
 
 constexpr unsigned Axes[JoystickState::Axes] = {ABS_X, ABS_Y, ABS_Z, ABS_RX, ABS_RY, ABS_RZ};
 
@@ -158,7 +96,7 @@ private slots:
         QTRY_COMPARE(joystick->axis(ABS_X), JoystickState::Most);
         QCOMPARE(joystick->axis(ABS_Y), JoystickState::Most);
         QCOMPARE(joystick->axis(ABS_Z), -JoystickState::Most);
-        QVERIFY(joystick->buttonsUp());
+        QVERIFY(joystick->buttonsUp(BTN_TRIGGER, JoystickState::Buttons));
         // Back near the neutral pose, within the dead zone: at the centre.
         glove.process.write(pose(20, 104, 146));
         QTRY_VERIFY(joystick->axis(ABS_X) == 0 && joystick->axis(ABS_Y) == 0);
