@@ -24,18 +24,16 @@ Program::~Program() = default;
 
 // The road of every sample, and what the parts' state shows. The link reads a packet and says
 // its sample; the reading makes the hand's pose of it and says both. They go first where they
-// must not be lost (the recording and OSC), then to the pointer, the main window and a
+// must not be lost (the recording and OSC), then to the outputs, the main window and a
 // calibration being taken, each in turn on this thread; when all have taken the sample, the
-// link lets pending window events run once. A new consumer of samples is one more connection
-// to HandReading::sampleTaken here.
+// link lets pending window events run once. A new output is one more line in the list of
+// outputs (program.h); another consumer of samples is one more connection here.
 void Program::road()
 {
     connect(&m_link, &GloveLink::sampleRead, &m_reading, &HandReading::takeSample);
     connect(&m_reading, &HandReading::sampleTaken, &m_sinks, &SampleSinks::take);
-    connect(&m_reading, &HandReading::sampleTaken, &m_pointer, &GlovePointer::take);
-    connect(&m_reading, &HandReading::sampleTaken, &m_midi, &MidiOutput::take);
-    connect(&m_reading, &HandReading::sampleTaken, &m_shapeKeys, &ShapeKeys::take);
-    connect(&m_reading, &HandReading::sampleTaken, &m_joystick, &GloveJoystick::take);
+    for (const auto &output : m_outputs)
+        connect(&m_reading, &HandReading::sampleTaken, output.get(), &GloveOutput::take);
     connect(&m_reading, &HandReading::sampleTaken, m_mainWindow.get(), &FrmFlex::showReading);
     connect(&m_reading, &HandReading::sampleTaken, this, [this](const GloveReading &reading) {
         if (m_userCalibration)
@@ -50,10 +48,8 @@ void Program::road()
             return;
         m_reading.forgetHandShape();
         m_mainWindow->showHandShape(QString());
-        m_pointer.stop();
-        m_midi.stop();
-        m_shapeKeys.stop();
-        m_joystick.stop();
+        for (const auto &output : m_outputs)
+            output->stop();
     });
 
     // What the line does, where nothing moves: said beside the version text.
@@ -79,15 +75,19 @@ void Program::road()
     connect(&m_joystick, &GloveJoystick::stateChanged, this, [this] {
         if (m_joystickDialog)
             m_joystickDialog->showState();
-        if (!m_joystick.problem().isEmpty())
-            m_mainWindow->sayInStatusBar(QStringLiteral("Joystick: %1").arg(m_joystick.problem()));
     });
     connect(&m_midi, &MidiOutput::stateChanged, this, [this] {
         if (m_midiDialog)
             m_midiDialog->showState();
-        if (!m_midi.problem().isEmpty())
-            m_mainWindow->sayInStatusBar(QStringLiteral("MIDI: %1").arg(m_midi.problem()));
     });
+    // What goes wrong with an output is said where users look.
+    for (const auto &output : m_outputs) {
+        connect(output.get(), &GloveOutput::stateChanged, this, [this, output = output.get()] {
+            if (!output->problem().isEmpty())
+                m_mainWindow->sayInStatusBar(
+                    QStringLiteral("%1: %2").arg(output->name(), output->problem()));
+        });
+    }
 }
 
 // What the user asks of the main window and the port settings window.
@@ -156,11 +156,9 @@ void Program::Form_Load()
 
 void Program::runExitSequence()
 {
-    m_pointer.setOn(false);
-    // No note is left sounding, no key held, no joystick left behind.
-    m_midi.closePort();
-    m_shapeKeys.setOn(false);
-    m_joystick.setOn(false);
+    // The pointer lets go; no note is left sounding, no key held, no device left behind.
+    for (const auto &output : m_outputs)
+        output->end();
     m_link.close();
     // The recordings are completed first, whatever way the process ends.
     EndProcess(m_sinks.finish() ? 0 : 1);
@@ -266,18 +264,16 @@ FrmDataLog *Program::dataLogging()
     return m_dataLogging.get();
 }
 
-// File > Save: the calibration in effect, the filter's state, the MIDI table, the shapes' keys and
-// the joystick's layout for the glove on the line; the hand shapes, the pointer's settings, where
-// logging goes and the scope's settings for all.
+// File > Save: the calibration in effect, the filter's state and each output's settings for the
+// glove on the line (the pointer's are the same for every glove); the hand shapes, where logging
+// goes and the scope's settings for all.
 void Program::save()
 {
     const GloveSettings saving{m_reading.calibration(), m_reading.filtering()};
     const auto settings = CalibrationStore::userSettings();
-    m_pointer.saveSettings(*settings);
     m_sinks.saveSettings(*settings);
-    m_midi.saveSettings(*settings, m_glove);
-    m_shapeKeys.saveSettings(*settings, m_glove);
-    m_joystick.saveSettings(*settings, m_glove);
+    for (const auto &output : m_outputs)
+        output->saveSettings(*settings, m_glove);
     if (m_scope)
         m_scope->saveSettings(*settings);
     QString error;
@@ -314,15 +310,13 @@ void Program::applySavedGloveSettings()
         m_reading.setCalibration(saved ? saved->calibration : Calibration());
     if (saved)
         m_reading.setFiltering(saved->filter);
-    if (settings) {
-        m_midi.loadSettings(*settings, key);
-        m_shapeKeys.loadSettings(*settings, key);
-        m_joystick.loadSettings(*settings, key);
-    }
+    if (settings)
+        for (const auto &output : m_outputs)
+            output->loadSettings(*settings, key);
     m_mainWindow->showCalibrationState(m_reading.calibration());
 }
 
-// The hand shapes, the pointer's settings and where logging goes: the same for every glove.
+// The hand shapes and where logging goes: the same for every glove.
 void Program::loadCommonSettings()
 {
     const auto settings = CalibrationStore::savedUserSettings();
@@ -333,6 +327,5 @@ void Program::loadCommonSettings()
         m_reading.setHandShapes(*shapes);
     if (!problem.isEmpty())
         std::fprintf(stderr, "Vantrel: %s\n", qPrintable(problem));
-    m_pointer.loadSettings(*settings);
     m_sinks.loadSettings(*settings);
 }

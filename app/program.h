@@ -11,6 +11,7 @@
 
 #include <QObject>
 #include <memory>
+#include <vector>
 
 class FrmAbout;
 class FrmComPort;
@@ -52,6 +53,7 @@ public:
     // Its parts, for tests and benchmarks that drive them.
     GloveLink &link() { return m_link; }
     HandReading &reading() { return m_reading; }
+    const std::vector<std::unique_ptr<GloveOutput>> &outputs() const { return m_outputs; }
     GlovePointer &pointer() { return m_pointer; }
     MidiOutput &midi() { return m_midi; }
     ShapeKeys &shapeKeys() { return m_shapeKeys; }
@@ -66,6 +68,13 @@ public:
     FrmJoystick *joystickDialog();
 
 private:
+    template <class Output, class... Arguments> Output &addOutput(Arguments &&...arguments)
+    {
+        auto output = std::make_unique<Output>(std::forward<Arguments>(arguments)...);
+        Output &made = *output;
+        m_outputs.push_back(std::move(output));
+        return made;
+    }
     void road();
     void answerMainWindow();
     void Form_Load();
@@ -78,10 +87,13 @@ private:
     GloveLink m_link;
     HandReading m_reading;
     SampleSinks m_sinks;
-    GlovePointer m_pointer{PointerDevice::open};
-    MidiOutput m_midi{MidiPort::open};
-    ShapeKeys m_shapeKeys{PointerDevice::open, m_reading};
-    GloveJoystick m_joystick;
+    // The glove's outputs, in the order each takes a sample: each made here in one line, and
+    // all treated alike on each sample, when the glove is gone, at Exit and on File > Save.
+    std::vector<std::unique_ptr<GloveOutput>> m_outputs;
+    GlovePointer &m_pointer = addOutput<GlovePointer>(PointerDevice::open);
+    MidiOutput &m_midi = addOutput<MidiOutput>(MidiPort::open);
+    ShapeKeys &m_shapeKeys = addOutput<ShapeKeys>(PointerDevice::open, m_reading);
+    GloveJoystick &m_joystick = addOutput<GloveJoystick>();
     // Made once the program is known to start: a start that fails makes no window.
     std::unique_ptr<FrmFlex> m_mainWindow;
     std::unique_ptr<FrmComPort> m_portSettings;

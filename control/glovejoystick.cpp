@@ -74,3 +74,17 @@ void GloveJoystick::saveSettings(QSettings &settings, const QString &glove) cons
 {
     m_layout.save(settings, glove);
 }
+
+QStringList GloveJoystick::missing(const HandReading &reading) const
+{
+    QStringList needs;
+    const Calibration &calibration = reading.calibration();
+    if (!calibration.roll || !calibration.pitch)
+        needs << QStringLiteral("The tilt is not calibrated, so its neutral pose is not known: "
+                                "roll and pitch are centred on the middle of their raw range. "
+                                "Fit the glove with Calibration > User Cal.");
+    if (!reading.handShapes().recognise)
+        needs << QStringLiteral("Hand shapes are not recognised, so no button is pressed: "
+                                "tick \"Recognise hand shapes\" in Recognition > Set Gestures.");
+    return needs;
+}

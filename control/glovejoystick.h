@@ -1,11 +1,11 @@
 #ifndef GLOVEJOYSTICK_H
 #define GLOVEJOYSTICK_H
 
+#include "gloveoutput.h"
 #include "joystickdevice.h"
 #include "joysticklayout.h"
 #include "silencewatch.h"
 
-#include <QObject>
 #include <memory>
 
 class QSettings;
@@ -14,7 +14,7 @@ class QSettings;
 // reported by a joystick device that exists only while this is on. Off until turned on in
 // this run. Every axis goes to rest and every button up when the glove's line is gone or no
 // sample has come for Silence; the next sample moves it again.
-class GloveJoystick : public QObject
+class GloveJoystick : public GloveOutput
 {
     Q_OBJECT
 
@@ -22,15 +22,18 @@ public:
     static constexpr std::chrono::milliseconds Silence = SilenceWatch::Silence;
 
     // The device, where one is made, goes with it.
-    using QObject::QObject;
+    using GloveOutput::GloveOutput;
+
+    QString name() const override { return QStringLiteral("Joystick"); }
 
     // Whether a joystick can be made now; when not, why and what to do. Asked anew each time,
     // since the user may have put it right meanwhile.
-    bool available(QString *why) const { return m_on || JoystickDevice::canMake(why); }
-    bool isOn() const { return m_on; }
-    void setOn(bool on);
+    bool available(QString *why) override { return m_on || JoystickDevice::canMake(why); }
+    bool isOn() const override { return m_on; }
+    void setOn(bool on) override;
     // What is wrong now, in words for the user, or nothing.
-    QString problem() const { return m_problem; }
+    QString problem() const override { return m_problem; }
+    QStringList missing(const HandReading &reading) const override;
     // Where other programs find the device while on.
     QString node() const { return m_device ? m_device->node() : QString(); }
 
@@ -40,18 +43,14 @@ public:
     const JoystickState &reported() const { return m_reported; }
 
     // Reports what the layout makes of a reading, while on.
-    void take(const GloveReading &reading);
+    void take(const GloveReading &reading) override;
     // Every axis to rest, every button up: the glove's line is gone.
-    void stop();
+    void stop() override;
 
     // The layout as File > Save keeps it for a glove; never whether it is on. One that cannot
     // be read is not used, with one line on stderr.
-    void loadSettings(QSettings &settings, const QString &glove);
-    void saveSettings(QSettings &settings, const QString &glove) const;
-
-signals:
-    // Turned on or off, or a problem came or went.
-    void stateChanged();
+    void loadSettings(QSettings &settings, const QString &glove) override;
+    void saveSettings(QSettings &settings, const QString &glove) const override;
 
 private:
     void report(const JoystickState &state);

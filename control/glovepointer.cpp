@@ -21,7 +21,7 @@ const struct
 } // namespace
 
 GlovePointer::GlovePointer(DeviceOpener openDevice, QObject *parent)
-    : QObject(parent), m_openDevice(std::move(openDevice))
+    : GloveOutput(parent), m_openDevice(std::move(openDevice))
 {}
 
 GlovePointer::~GlovePointer()
@@ -186,7 +186,7 @@ void GlovePointer::take(const GloveReading &reading)
     m_device->move(dx, dy);
 }
 
-void GlovePointer::loadSettings(QSettings &settings)
+void GlovePointer::loadSettings(QSettings &settings, const QString &)
 {
     if (!settings.childGroups().contains(QLatin1String("Mouse")))
         return;
@@ -212,7 +212,7 @@ void GlovePointer::loadSettings(QSettings &settings)
     setSettings(loaded);
 }
 
-void GlovePointer::saveSettings(QSettings &settings) const
+void GlovePointer::saveSettings(QSettings &settings, const QString &) const
 {
     settings.remove(QStringLiteral("Mouse"));
     if (m_settings == Settings())
@@ -221,4 +221,13 @@ void GlovePointer::saveSettings(QSettings &settings) const
     for (const auto &choice : SavedClicks)
         if (choice.finger == m_settings.clickFinger)
             settings.setValue(QStringLiteral("Mouse/Click"), QLatin1String(choice.saved));
+}
+
+QStringList GlovePointer::missing(const HandReading &reading) const
+{
+    const Calibration &calibration = reading.calibration();
+    if (!calibration.roll || !calibration.pitch)
+        return {QStringLiteral("The tilt is not calibrated, so the neutral pose is not known: fit "
+                               "the glove first with Calibration > User Cal.")};
+    return {};
 }

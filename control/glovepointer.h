@@ -1,13 +1,13 @@
 #ifndef GLOVEPOINTER_H
 #define GLOVEPOINTER_H
 
+#include "gloveoutput.h"
 #include "handpose.h"
 #include "handreading.h"
 #include "handshapes.h"
 #include "pointerdevice.h"
 #include "silencewatch.h"
 
-#include <QObject>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -24,7 +24,7 @@ class QSettings;
 // straight and the other three bent (for the index, pointing), which never clicks. The fingers
 // are read as hand shapes read them (HandPose::fingers), so clicking and the pause shape need
 // the four fingers calibrated.
-class GlovePointer : public QObject
+class GlovePointer : public GloveOutput
 {
     Q_OBJECT
 
@@ -57,15 +57,18 @@ public:
     explicit GlovePointer(DeviceOpener openDevice, QObject *parent = nullptr);
     ~GlovePointer() override;
 
+    QString name() const override { return QStringLiteral("Pointer"); }
+
     // Whether this session's pointer can be moved; when not, `why` says so.
-    bool available(QString *why);
+    bool available(QString *why) override;
     // Which way it reaches other programs, once available; nothing where there is one way.
     QString reach() const { return m_device ? m_device->reach() : QString(); }
     // Why the pause key does not work while on, or nothing when it does.
     QString pauseKeyProblem() const { return m_pauseKeyProblem; }
 
-    bool isOn() const { return m_on; }
-    void setOn(bool on);
+    bool isOn() const override { return m_on; }
+    void setOn(bool on) override;
+    QStringList missing(const HandReading &reading) const override;
     bool isPaused() const { return m_paused; }
     void setPaused(bool paused);
 
@@ -75,18 +78,15 @@ public:
     void setMoveInterval(Clock::duration interval) { m_moveInterval = interval; }
 
     // Moves the pointer with a reading, while on.
-    void take(const GloveReading &reading);
+    void take(const GloveReading &reading) override;
     // Stops at once and lets go of the button: the glove's line is gone.
-    void stop();
+    void stop() override;
 
-    // Its speed and clicking finger as File > Save keeps them; the defaults are not written.
-    // Settings that cannot be read leave the ones in effect, with one line on stderr.
-    void loadSettings(QSettings &settings);
-    void saveSettings(QSettings &settings) const;
-
-signals:
-    // It turned on or off, or was paused or resumed, by whatever way.
-    void stateChanged();
+    // Its speed and clicking finger as File > Save keeps them, the same for every glove; the
+    // defaults are not written. Settings that cannot be read leave the ones in effect, with
+    // one line on stderr.
+    void loadSettings(QSettings &settings, const QString &glove = {}) override;
+    void saveSettings(QSettings &settings, const QString &glove = {}) const override;
 
 private:
     void press(bool down);

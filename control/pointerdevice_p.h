@@ -1,7 +1,10 @@
 #ifndef POINTERDEVICE_P_H
 #define POINTERDEVICE_P_H
 
-#include "pointerdevice.h"
+#include <QString>
+#include <memory>
+
+class PointerDevice;
 
 // The X server's pointer and keys through XTest, and its key grabs: what reaches X11 programs
 // where the kernel's way is closed, and the pause key wherever there is an X11 session.

@@ -1,3 +1,5 @@
+#include "pointerdevice.h"
+
 #include "keyboardlayout_p.h"
 #include "pointerdevice_p.h"
 

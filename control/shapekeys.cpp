@@ -2,6 +2,7 @@
 
 #include <QKeySequence>
 #include <QSettings>
+#include <algorithm>
 #include <cstdio>
 #include <utility>
 
@@ -16,7 +17,7 @@ QString group(const QString &glove)
 
 ShapeKeys::ShapeKeys(GlovePointer::DeviceOpener openDevice, const HandReading &reading,
                      QObject *parent)
-    : QObject(parent), m_openDevice(std::move(openDevice)), m_reading(reading)
+    : GloveOutput(parent), m_openDevice(std::move(openDevice)), m_reading(reading)
 {}
 
 ShapeKeys::~ShapeKeys()
@@ -157,4 +158,14 @@ void ShapeKeys::saveSettings(QSettings &settings, const QString &glove) const
         if (m_keys[pattern] != QKeyCombination())
             settings.setValue(group(glove) + QLatin1Char('/') + HandShapes::code(pattern),
                               QKeySequence(m_keys[pattern]).toString(QKeySequence::PortableText));
+}
+
+QStringList ShapeKeys::missing(const HandReading &reading) const
+{
+    const bool anyKey = std::any_of(m_keys.begin(), m_keys.end(),
+                                    [](QKeyCombination key) { return key != QKeyCombination(); });
+    if (anyKey && !reading.handShapes().recognise)
+        return {QStringLiteral("Hand shapes are not recognised, so no key is pressed: tick "
+                               "\"Recognise hand shapes\" above.")};
+    return {};
 }

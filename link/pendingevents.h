@@ -5,7 +5,8 @@
 // commands, and the next receive event. The program does so at exactly two points: after each
 // sample has gone down the road (GloveLink), and in the opening sequence just before the port
 // opens (OpenGlovePort), so that another choice of port made meanwhile runs first. Nowhere
-// else does a handler yield.
+// else does a handler yield. Asked for while a pass runs, it returns at once: that pass lets
+// what waits run.
 void letPendingEventsRun();
 
 #endif // PENDINGEVENTS_H

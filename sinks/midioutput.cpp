@@ -1,6 +1,7 @@
 #include "midioutput.h"
 
 #include <QSettings>
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -13,7 +14,7 @@ QString group(const QString &glove)
 } // namespace
 
 MidiOutput::MidiOutput(PortOpener openPort, QObject *parent)
-    : QObject(parent), m_openPort(std::move(openPort))
+    : GloveOutput(parent), m_openPort(std::move(openPort))
 {
     m_recheck.setInterval(Recheck);
     connect(&m_recheck, &QTimer::timeout, this, [this] {
@@ -190,4 +191,17 @@ void MidiOutput::saveSettings(QSettings &settings, const QString &glove) const
     settings.setValue(QStringLiteral("Output"), m_destination);
     MidiMapping::save(settings, m_mapping.rows());
     settings.endGroup();
+}
+
+QStringList MidiOutput::missing(const HandReading &reading) const
+{
+    const QList<MidiRow> &table = rows();
+    const bool playsShapes = std::any_of(table.begin(), table.end(), [](const MidiRow &row) {
+        return row.on && row.source == MidiRow::Shape;
+    });
+    if (playsShapes && !reading.handShapes().recognise)
+        return {QStringLiteral("Hand shapes are not recognised, so the rows of hand shapes play "
+                               "nothing: tick \"Recognise hand shapes\" in Recognition > Set "
+                               "Gestures.")};
+    return {};
 }

@@ -1,6 +1,7 @@
 #ifndef MIDIOUTPUT_H
 #define MIDIOUTPUT_H
 
+#include "gloveoutput.h"
 #include "handreading.h"
 #include "midimapping.h"
 #include "midiport.h"
@@ -18,7 +19,7 @@ class QSettings;
 // to the program's MIDI output. Off until turned on in this run. Every note still on gets its
 // note-off when it is turned off, a row is, the glove's line is gone, no sample has come for
 // Silence, and when the program ends.
-class MidiOutput : public QObject
+class MidiOutput : public GloveOutput
 {
     Q_OBJECT
 
@@ -37,16 +38,19 @@ public:
     explicit MidiOutput(PortOpener openPort, QObject *parent = nullptr);
     ~MidiOutput() override;
 
+    QString name() const override { return QStringLiteral("MIDI"); }
+
     // Whether there is a MIDI output at all; when not, `why` says so.
-    bool available(QString *why);
+    bool available(QString *why) override;
     // Whether other programs can connect to the program's own port.
     bool hasOwnPort();
     QList<QString> destinations();
 
-    bool isOn() const { return m_on; }
-    void setOn(bool on);
+    bool isOn() const override { return m_on; }
+    void setOn(bool on) override;
     // What is wrong with the output now, in words for the user, or nothing.
-    QString problem() const { return m_problem; }
+    QString problem() const override { return m_problem; }
+    QStringList missing(const HandReading &reading) const override;
 
     QString destination() const { return m_destination; }
     void setDestination(const QString &name);
@@ -57,20 +61,17 @@ public:
     int lastSent(int row) const { return m_mapping.lastSent(row); }
 
     // Sends what the table makes of a reading, while on.
-    void take(const GloveReading &reading);
+    void take(const GloveReading &reading) override;
     // Every note off at once: the glove's line is gone.
-    void stop();
+    void stop() override;
     // Off, its notes ended, and the output closed: the program ends.
     void closePort();
+    void end() override { closePort(); }
 
     // The table and the destination, as File > Save keeps them for a glove; never whether it
     // is on. A table that cannot be read leaves the one in effect, with one line on stderr.
-    void loadSettings(QSettings &settings, const QString &glove);
-    void saveSettings(QSettings &settings, const QString &glove) const;
-
-signals:
-    // Turned on or off, or a problem came or went.
-    void stateChanged();
+    void loadSettings(QSettings &settings, const QString &glove) override;
+    void saveSettings(QSettings &settings, const QString &glove) const override;
 
 private:
     MidiPort *port();

@@ -229,6 +229,8 @@ void FrmGestures::showKeysState()
     chkSendKeys->setChecked(m_keys.isOn());
     QString state = available ? m_keys.problem() : unavailable;
     if (state.isEmpty() && m_keys.isOn())
+        state = m_keys.missing(m_reading).join(QLatin1Char(' '));
+    if (state.isEmpty() && m_keys.isOn())
         state = QStringLiteral("A named shape held presses its key in the program the keyboard's "
                                "focus is in; it is let go when the shape ends.");
     if (available && !m_keys.reach().isEmpty())

@@ -186,15 +186,7 @@ void FrmJoystick::showState()
     }
     lblState->setText(state);
 
-    QStringList needs;
-    const Calibration &calibration = m_reading.calibration();
-    if (!calibration.roll || !calibration.pitch)
-        needs << QStringLiteral("The tilt is not calibrated, so its neutral pose is not known: "
-                                "roll and pitch are centred on the middle of their raw range. "
-                                "Fit the glove with Calibration > User Cal.");
-    if (!m_reading.handShapes().recognise)
-        needs << QStringLiteral("Hand shapes are not recognised, so no button is pressed: "
-                                "tick \"Recognise hand shapes\" in Recognition > Set Gestures.");
+    const QStringList needs = m_joystick.missing(m_reading);
     lblNeeds->setText(needs.join(QLatin1Char(' ')));
     lblNeeds->setVisible(!needs.isEmpty());
     lblState->setFont(available && m_joystick.problem().isEmpty() ? Look::defaultFont()

@@ -213,6 +213,8 @@ void FrmMidi::showState()
     QString state = available ? m_output.problem() : unavailable;
     if (state.isEmpty())
         state = m_output.isOn() ? QStringLiteral("Sending MIDI.") : QString();
+    if (available)
+        state = (QStringList{state} + m_output.missing(m_reading)).join(QLatin1Char(' ')).trimmed();
     lblState->setText(state);
 }
 

@@ -98,11 +98,7 @@ FrmMouse::FrmMouse(GlovePointer &pointer, const HandReading &reading)
 // Why the glove cannot move the pointer yet, or nothing.
 QString FrmMouse::missingCalibration() const
 {
-    const Calibration &calibration = m_reading.calibration();
-    if (!calibration.roll || !calibration.pitch)
-        return QStringLiteral("The tilt is not calibrated, so the neutral pose is not known: fit "
-                              "the glove first with Calibration > User Cal.");
-    return QString();
+    return m_pointer.missing(m_reading).join(QLatin1Char(' '));
 }
 
 void FrmMouse::showSettings(const GlovePointer::Settings &settings)

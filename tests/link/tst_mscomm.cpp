@@ -1,5 +1,6 @@
 // The serial control and the packet reader over real pseudo-terminals.
 #include "opengloveport.h"
+#include "pendingevents.h"
 #include "platformtest.h"
 #include "testlink.h"
 
@@ -296,6 +297,56 @@ private slots:
         for (int i = 0; i <= 20; ++i)
             QCOMPARE(link->samples[i].Thumb, i);
         QCOMPARE(deepest, 2); // the event and one nested in it
+    }
+
+    void twoGlovesNeverNestInsideEachOther()
+    {
+        // Two gloves, each letting pending events run after each sample as the program does,
+        // while more packets arrive on both: one's receive event may run in the other's pass,
+        // and no pass runs inside that.
+        struct Glove
+        {
+            PseudoTerminal *line;
+            MSComm *comm;
+            std::vector<int> thumbs;
+            std::unique_ptr<GlovePacketReader> reader;
+        };
+        TestLink other({com2->devicePath(), com1->devicePath()});
+        OpenGlovePort(link->comm, 1);
+        OpenGlovePort(other.comm, 1);
+        int depth = 0;
+        int deepest = 0;
+        Glove gloves[2] = {{com1.get(), &link->comm, {}, {}}, {com2.get(), &other.comm, {}, {}}};
+        std::vector<QMetaObject::Connection> connections;
+        for (Glove &glove : gloves) {
+            QObject::disconnect(glove.comm, &MSComm::OnComm, nullptr, nullptr);
+            glove.reader = std::make_unique<GlovePacketReader>(*glove.comm, [g = &glove](
+                                                                                const GloveSample
+                                                                                    &s) {
+                g->thumbs.push_back(s.Thumb);
+                if (s.Thumb < 20)
+                    g->line->write(packetBytes({std::uint8_t(s.Thumb + 1), 0, 0, 0, 0, 0, 0, 0}));
+                std::this_thread::sleep_for(2ms);
+                letPendingEventsRun();
+            });
+            connections.push_back(
+                QObject::connect(glove.comm, &MSComm::OnComm, [&depth, &deepest, g = &glove] {
+                    deepest = std::max(deepest, ++depth);
+                    g->reader->MSComm_OnComm();
+                    --depth;
+                }));
+        }
+        const auto disconnect = qScopeGuard([&] {
+            for (const auto &connection : connections)
+                QObject::disconnect(connection);
+        });
+        com1->write(packetBytes({0, 0, 0, 0, 0, 0, 0, 0}));
+        com2->write(packetBytes({0, 0, 0, 0, 0, 0, 0, 0}));
+        QTRY_VERIFY(gloves[0].thumbs.size() == 21 && gloves[1].thumbs.size() == 21);
+        for (const Glove &glove : gloves)
+            for (int i = 0; i <= 20; ++i)
+                QCOMPARE(glove.thumbs[i], i);
+        QVERIFY2(deepest <= 2, qPrintable(QString::number(deepest)));
     }
 
     void presentsALongStreamInOrderWithNoneLost()
