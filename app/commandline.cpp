@@ -41,6 +41,10 @@ CommandLine CommandLine::parse(const QStringList &arguments)
         QStringLiteral("verbose"),
         QStringLiteral("Says on stderr when the port opens, fails to open, waits for its "
                        "device, loses it or resumes."));
+    const QCommandLineOption both(
+        QStringLiteral("both"),
+        QStringLiteral("Reads both gloves at once, each in a main window of its own: the first "
+                       "on ComPort 1, the second on ComPort 2 (Options > Both Gloves)."));
     const QCommandLineOption record(
         QStringLiteral("record"),
         QStringLiteral("Records every sample shown to a new CSV file: a header row, then per "
@@ -61,7 +65,7 @@ CommandLine CommandLine::parse(const QStringList &arguments)
             .arg(QLatin1String(OscSender::OscAddress), QLatin1String(OscSender::PoseAddress),
                  QLatin1String(OscSender::GestureAddress)),
         QStringLiteral("host:port"));
-    parser.addOptions({help, version, com1, com2, listPorts, verbose, record, osc});
+    parser.addOptions({help, version, com1, com2, listPorts, verbose, both, record, osc});
 
     const QString usage = parser.helpText().replace(QLatin1String("<executable_name>"),
                                                     QCoreApplication::applicationName());
@@ -84,6 +88,7 @@ CommandLine CommandLine::parse(const QStringList &arguments)
     result.com1 = parser.value(com1);
     result.com2 = parser.value(com2);
     result.verbose = parser.isSet(verbose);
+    result.both = parser.isSet(both);
     result.record = parser.value(record);
     result.osc = parser.value(osc);
     if (parser.isSet(help)) {

@@ -54,7 +54,7 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "Vantrel: %s\n", qPrintable(error));
         return 2;
     }
-    program.startUp();
+    program.startUp(commandLine.both);
     // Being told to end (a signal, the console closing, the session ending) runs the Exit
     // sequence, which completes the recording.
     runOnEndRequests([&program] { program.runExitSequence(); });

@@ -1,33 +1,17 @@
 #ifndef PROGRAM_H
 #define PROGRAM_H
 
-#include "glovejoystick.h"
-#include "glovelink.h"
-#include "glovepointer.h"
-#include "handreading.h"
-#include "midioutput.h"
-#include "samplesinks.h"
-#include "shapekeys.h"
+#include "glovesession.h"
 
 #include <QObject>
 #include <memory>
-#include <vector>
 
-class FrmAbout;
-class FrmComPort;
-class FrmDataLog;
-class FrmFlex;
-class FrmGestures;
-class FrmJoystick;
-class FrmMidi;
-class FrmMouse;
-class FrmScope;
-class FrmUserCal;
+class QSettings;
 
-// The program: makes the glove's link, its reading, where its samples go and the pointer, then,
-// once it is known to start, the windows, and connects them all (see road()). Made once, as
-// the program starts; the dialogs are made when first asked for, and everything lives until
-// the process ends.
+// The program: one glove, or two at once for both hands (Options > Both Gloves, --both), each a
+// GloveSession with a main window of its own on a port of its own; and the Exit sequence,
+// which ends them all. Made once, as the program starts; everything lives until the process
+// ends, but for a second glove, which goes when it is no longer asked for.
 class Program : public QObject
 {
     Q_OBJECT
@@ -37,77 +21,34 @@ public:
     explicit Program(const PortDevices &devices);
     ~Program() override;
 
-    // Records every sample to a new file, forwards it to HOST:PORT, either or both (an empty
-    // one is not asked for): the target first, so that a file is made only once all else is
-    // known good. False, with why, when either cannot start; then neither runs.
+    // For the first glove: see GloveSession::startLogging.
     bool startLogging(const QString &path, const QString &target, QString *error);
 
-    // Makes the windows and connects the parts, runs the main window's load step and shows
-    // the window.
-    void startUp();
+    // Makes the first glove's windows on ComPort 1, and the second's when asked for here or
+    // by what File > Save kept.
+    void startUp(bool bothGloves = false);
 
-    // The Exit sequence: the pointer lets go, the port closes, the recordings are completed,
-    // and the process ends.
+    // The Exit sequence: every glove's outputs let go and its port closes, the recordings are
+    // completed, and the process ends.
     void runExitSequence();
 
-    // Its parts, for tests and benchmarks that drive them.
-    GloveLink &link() { return m_link; }
-    HandReading &reading() { return m_reading; }
-    const std::vector<std::unique_ptr<GloveOutput>> &outputs() const { return m_outputs; }
-    GlovePointer &pointer() { return m_pointer; }
-    MidiOutput &midi() { return m_midi; }
-    ShapeKeys &shapeKeys() { return m_shapeKeys; }
-    GloveJoystick &joystick() { return m_joystick; }
-    FrmFlex *mainWindow() { return m_mainWindow.get(); }
-    FrmComPort *portSettings() { return m_portSettings.get(); }
-    FrmAbout *aboutBox();
-    FrmMouse *mouse();
-    FrmScope *scope();
-    FrmMidi *midiDialog();
-    FrmGestures *gestures();
-    FrmJoystick *joystickDialog();
+    // Opens a second glove on the port the first is not on, or closes it with its window.
+    void setBothGloves(bool both);
+    bool bothGloves() const { return m_second != nullptr; }
+
+    GloveSession &first() { return *m_first; }
+    GloveSession *second() { return m_second.get(); }
 
 private:
-    template <class Output, class... Arguments> Output &addOutput(Arguments &&...arguments)
-    {
-        auto output = std::make_unique<Output>(std::forward<Arguments>(arguments)...);
-        Output &made = *output;
-        m_outputs.push_back(std::move(output));
-        return made;
-    }
-    void road();
-    void answerMainWindow();
-    void Form_Load();
-    FrmUserCal *userCalibration();
-    FrmDataLog *dataLogging();
+    void answer(GloveSession &glove);
+    // File > Save in either window: both gloves' settings, and whether both are read.
     void save();
-    void applySavedGloveSettings();
-    void loadCommonSettings();
+    void showGloves();
+    GloveSession *otherThan(const GloveSession *glove);
 
-    GloveLink m_link;
-    HandReading m_reading;
-    SampleSinks m_sinks;
-    // The glove's outputs, in the order each takes a sample: each made here in one line, and
-    // all treated alike on each sample, when the glove is gone, at Exit and on File > Save.
-    std::vector<std::unique_ptr<GloveOutput>> m_outputs;
-    GlovePointer &m_pointer = addOutput<GlovePointer>(PointerDevice::open);
-    MidiOutput &m_midi = addOutput<MidiOutput>(MidiPort::open);
-    ShapeKeys &m_shapeKeys = addOutput<ShapeKeys>(PointerDevice::open, m_reading);
-    GloveJoystick &m_joystick = addOutput<GloveJoystick>();
-    // Made once the program is known to start: a start that fails makes no window.
-    std::unique_ptr<FrmFlex> m_mainWindow;
-    std::unique_ptr<FrmComPort> m_portSettings;
-    std::unique_ptr<FrmAbout> m_about;
-    std::unique_ptr<FrmUserCal> m_userCalibration;
-    std::unique_ptr<FrmMouse> m_mouse;
-    std::unique_ptr<FrmGestures> m_gestures;
-    std::unique_ptr<FrmDataLog> m_dataLogging;
-    std::unique_ptr<FrmScope> m_scope;
-    std::unique_ptr<FrmMidi> m_midiDialog;
-    std::unique_ptr<FrmJoystick> m_joystickDialog;
-    // The glove whose saved settings are in effect, and how a person knows it.
-    QString m_glove;
-    QString m_gloveLabel;
+    PortDevices m_devices;
+    std::unique_ptr<GloveSession> m_first;
+    std::unique_ptr<GloveSession> m_second;
 };
 
 #endif // PROGRAM_H

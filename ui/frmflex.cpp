@@ -306,6 +306,10 @@ void FrmFlex::createMenus()
     });
     mnuOptionsMidi = addEntry(mnuOptions, "mnuOptionsMidi", QStringLiteral("&MIDI..."));
     connect(mnuOptionsMidi, &QAction::triggered, this, &FrmFlex::mnuOptionsMidi_Click);
+    mnuOptionsBothGloves =
+        addEntry(mnuOptions, "mnuOptionsBothGloves", QStringLiteral("&Both Gloves"));
+    mnuOptionsBothGloves->setCheckable(true);
+    connect(mnuOptionsBothGloves, &QAction::triggered, this, &FrmFlex::bothGlovesRequested);
 
     mnuAbout = addMenu("mnuAbout", QStringLiteral("About"));
     mnuAboutVantrel = addEntry(mnuAbout, "mnuAboutVantrel", QStringLiteral("About &Vantrel"));
@@ -502,5 +506,19 @@ bool FrmFlex::paintFrame(QEvent *request)
 void FrmFlex::closeEvent(QCloseEvent *event)
 {
     event->ignore();
-    cmdExit_Click();
+    if (m_closesAlone)
+        emit closeAloneRequested();
+    else
+        cmdExit_Click();
+}
+
+void FrmFlex::showGloveName(const QString &name)
+{
+    setWindowTitle(name.isEmpty() ? QStringLiteral("Vantrel Software")
+                                  : QStringLiteral("Vantrel Software - %1").arg(name));
+}
+
+void FrmFlex::showBothGloves(bool both)
+{
+    mnuOptionsBothGloves->setChecked(both);
 }

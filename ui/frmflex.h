@@ -54,6 +54,12 @@ public:
     // streams.
     void showLineStatus(const LineStatus &status);
     // A word in the status bar for a few seconds (what Save did), then the calibration's.
+    // Which glove it shows, after the title, when there are two ("ComPort 2"); none, alone.
+    void showGloveName(const QString &name);
+    // Whether a second glove is read, as Options > Both Gloves shows it.
+    void showBothGloves(bool both);
+    // Closing the window ends this glove alone, not the program: a second glove's window.
+    void setClosesAlone(bool alone) { m_closesAlone = alone; }
     void sayInStatusBar(const QString &text, const QString &tip = QString());
 
     // Shows the window modeless; as it is already shown, it comes to the front.
@@ -110,6 +116,7 @@ public:
     QAction *mnuOptionsComPort = nullptr;
     QAction *mnuOptionsFilter = nullptr;
     QAction *mnuOptionsMidi = nullptr;
+    QAction *mnuOptionsBothGloves = nullptr;
     QMenu *mnuAbout = nullptr;
     QAction *mnuAboutVantrel = nullptr;
 
@@ -136,6 +143,10 @@ signals:
     void mnuRecognitionScope_Click();
     void mnuOptionsMidi_Click();
     void filterRequested(bool on);
+    // Options > Both Gloves: a second glove in a window of its own, or no more.
+    void bothGlovesRequested(bool both);
+    // The window of a second glove closed: that glove alone ends.
+    void closeAloneRequested();
 
 private:
     // Paints and flushes what changed since the last frame.
@@ -147,6 +158,7 @@ private:
     void refreshLogging();
 
     FramePacer m_framePacer{this};
+    bool m_closesAlone = false;
     bool m_paintingFrame = false;
     unsigned long long m_samplesShown = 0;
     Calibration m_calibration;

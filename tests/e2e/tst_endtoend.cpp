@@ -69,6 +69,49 @@ private slots:
         verifyEndedCleanly(*com2);
     }
 
+    void bothGlovesEachInAWindowOfItsOwn()
+    {
+        vantrel.reset();
+        vantrel = std::make_unique<RunningVantrel>();
+        vantrel->title = QStringLiteral("Vantrel Software - ComPort 1");
+        QVERIFY(vantrel->start({"--com1", com1->path, "--com2", com2->path, "--both"}));
+        const WId first = vantrel->window;
+        const auto second = waitForWindow(QStringLiteral("Vantrel Software - ComPort 2"));
+        QVERIFY(second);
+        QTRY_VERIFY(com2->said().contains(QLatin1String("the line was opened")));
+        // Each window shows its own glove: the waving one on ComPort 1, the still one on 2.
+        xdotool({"windowraise", QString::number(first)});
+        QVERIFY(vantrel->readingsChanging());
+        vantrel->window = *second;
+        xdotool({"windowraise", QString::number(*second)});
+        QVERIFY(vantrel->showsStillHand());
+
+        // The second window refuses the first's port, in words, and keeps its own.
+        QVERIFY(vantrel->choosePort(1));
+        QTRY_VERIFY(vantrel->statusBarShows(
+            QStringLiteral("ComPort 1 is read by the other glove's window: choose it there, "
+                           "or close that window first")));
+        QVERIFY(!com2->said().contains(QLatin1String("the line was closed")));
+
+        // The first glove unplugged: the second goes on.
+        com1->process.kill();
+        com1->process.waitForFinished();
+        QTest::qWait(1000);
+        QVERIFY(vantrel->showsStillHand());
+        QVERIFY(!com2->said().contains(QLatin1String("the line was closed")));
+
+        // Its window closed: that glove alone ends, and the first is alone again.
+        requestClose(*second);
+        QTRY_VERIFY(!windowShown(QStringLiteral("Vantrel Software - ComPort 2")));
+        QTRY_VERIFY(com2->said().contains(QLatin1String("the line was closed")));
+        QVERIFY(waitForWindow(QStringLiteral("Vantrel Software")));
+        QVERIFY(vantrel->isRunning());
+        vantrel->window = first;
+        vantrel->clickExit();
+        QVERIFY(vantrel->process.waitForFinished(5000));
+        QCOMPARE(vantrel->process.exitCode(), 0);
+    }
+
     void exitButtonEnds()
     {
         vantrel->clickExit();

@@ -17,27 +17,27 @@ inline Program *&runningProgram()
 
 inline FrmFlex *frmFlex()
 {
-    return runningProgram()->mainWindow();
+    return runningProgram()->first().mainWindow();
 }
 
 inline FrmComPort *frmComPort()
 {
-    return runningProgram()->portSettings();
+    return runningProgram()->first().portSettings();
 }
 
 inline FrmAbout *frmAbout()
 {
-    return runningProgram()->aboutBox();
+    return runningProgram()->first().aboutBox();
 }
 
 inline FrmMouse *frmMouse()
 {
-    return runningProgram()->mouse();
+    return runningProgram()->first().mouse();
 }
 
 inline GlovePointer &glovePointer()
 {
-    return runningProgram()->pointer();
+    return runningProgram()->first().pointer();
 }
 
 #endif // INSTANCES_H

@@ -9,7 +9,7 @@
 // window shows it), then pending window events run once.
 inline void ShowGloveSample(const GloveSample &sample)
 {
-    runningProgram()->link().deliver(sample);
+    runningProgram()->first().link().deliver(sample);
 }
 
 // One more consumer of every sample and the pose read of it, after the others; none by
@@ -20,7 +20,7 @@ inline void setShownSampleConsumer(void (*consumer)(const GloveSample &, const H
     QObject::disconnect(connection);
     if (consumer)
         connection = QObject::connect(
-            &runningProgram()->reading(), &HandReading::sampleTaken,
+            &runningProgram()->first().reading(), &HandReading::sampleTaken,
             [consumer](const GloveReading &reading) { consumer(reading.sample, reading.pose); });
 }
 

@@ -232,7 +232,7 @@ bool RunningVantrel::start(const QStringList &arguments, const QStringList &laun
         return false;
     // An emulated guest shares the machine with the other tests: Qt takes far longer to start.
     const int timeoutMs = qEnvironmentVariableIsSet("VANTREL_IN_GUEST") ? 60000 : 10000;
-    const auto found = XSession::waitForWindow(QStringLiteral("Vantrel Software"), timeoutMs);
+    const auto found = XSession::waitForWindow(title, timeoutMs);
     window = found.value_or(0);
     return found.has_value();
 }

@@ -128,6 +128,8 @@ public:
 
     // The program started: the build's own, or a copy elsewhere.
     QString program = QStringLiteral(VANTREL_BINARY);
+    // The title of the main window that start() waits for.
+    QString title = QStringLiteral("Vantrel Software");
     FrmFlex layout;
     int menuHeight = 0;
     QProcess process;

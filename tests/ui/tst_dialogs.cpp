@@ -217,7 +217,7 @@ private slots:
 
         // Nor may it press keys for another.
         frmFlex()->mnuRecognitionGestures->trigger();
-        FrmGestures *gestures = runningProgram()->gestures();
+        FrmGestures *gestures = runningProgram()->first().gestures();
         QVERIFY(!gestures->chkSendKeys->isEnabled());
         QVERIFY2(gestures->lblKeys->text().contains(QLatin1String("Wayland")),
                  qPrintable(gestures->lblKeys->text()));
@@ -230,9 +230,9 @@ private slots:
         if (!windows && QFile::exists(QStringLiteral("/dev/snd/seq")))
             QSKIP("This machine has an ALSA sequencer; tst_midi sends to it");
         frmFlex()->mnuOptionsMidi->trigger();
-        auto *dialog = runningProgram()->midiDialog();
+        auto *dialog = runningProgram()->first().midiDialog();
         QVERIFY(dialog->isVisible());
-        MidiOutput &midi = runningProgram()->midi();
+        MidiOutput &midi = runningProgram()->first().midi();
         // Linux without the sequencer: why, and no check box to clear. Windows (here Wine,
         // with no MIDI device): that it has no port of its own, and that one must be chosen.
         QCOMPARE(dialog->chkSend->isEnabled(), windows);
@@ -256,12 +256,12 @@ private slots:
         if (!windows && QFile::exists(QStringLiteral("/dev/uinput")))
             QSKIP("This machine has uinput; tst_joystick makes a joystick of it");
         frmFlex()->mnuCalibrationJoystick->trigger();
-        auto *dialog = runningProgram()->joystickDialog();
+        auto *dialog = runningProgram()->first().joystickDialog();
         const auto hide = qScopeGuard([dialog] { dialog->hide(); });
         QVERIFY(dialog->isVisible());
         QVERIFY(!dialog->chkJoystick->isEnabled());
         dialog->chkJoystick->click();
-        QVERIFY(!runningProgram()->joystick().isOn());
+        QVERIFY(!runningProgram()->first().joystick().isOn());
         const QString said = dialog->lblState->text();
         QVERIFY2(said.contains(windows ? QLatin1String("Windows has no virtual joystick")
                                        : QLatin1String("There is no /dev/uinput")),
@@ -280,7 +280,7 @@ private slots:
         chosen.axes[1].invert = true;
         chosen.axes[1].deadZone = 0.3;
         chosen.buttons[0] = QStringLiteral("Point");
-        QCOMPARE(runningProgram()->joystick().layout(), chosen);
+        QCOMPARE(runningProgram()->first().joystick().layout(), chosen);
         frmFlex()->mnuFileSave->trigger();
         const auto settings = CalibrationStore::savedUserSettings();
         QVERIFY(settings);
@@ -295,7 +295,7 @@ private slots:
         QVERIFY(!JoystickLayout::load(*settings, gloves[0], &problem));
         QVERIFY2(problem.contains(QLatin1String("axes Y")), qPrintable(problem));
         emit dialog->cmdDefaults->clicked();
-        QCOMPARE(runningProgram()->joystick().layout(), JoystickLayout::defaults());
+        QCOMPARE(runningProgram()->first().joystick().layout(), JoystickLayout::defaults());
     }
 
     void aboutBoxIsLaidOut()

@@ -284,7 +284,8 @@ private slots:
         QCOMPARE(entryTexts(f->mnuRecognition),
                  (QStringList{"Set Gestures", "Data Logging", "S&cope"}));
         QCOMPARE(entryTexts(f->mnuOptions),
-                 (QStringList{"Force &Feedback", "Com &Port", "Filter On/Off", "&MIDI..."}));
+                 (QStringList{"Force &Feedback", "Com &Port", "Filter On/Off", "&MIDI...",
+                              "&Both Gloves"}));
         QCOMPARE(entryTexts(f->mnuAbout), QStringList{"About &Vantrel"});
 
         QCOMPARE(f->mnuFileSave->shortcut(), QKeySequence(QStringLiteral("Ctrl+S")));
@@ -296,7 +297,8 @@ private slots:
             for (const QAction *action : menu->actions()) {
                 QVERIFY(!action->objectName().isEmpty());
                 QCOMPARE(action->isEnabled(), action != f->mnuOptionsFFeedback);
-                QCOMPARE(action->isCheckable(), action != f->mnuOptionsFilter ? false : true);
+                QCOMPARE(action->isCheckable(),
+                         action == f->mnuOptionsFilter || action == f->mnuOptionsBothGloves);
             }
         }
     }
