@@ -17,8 +17,18 @@
 #include <QSettings>
 #include <cstdio>
 
+namespace {
+
+// The hand a glove is worn on, as File > Save keeps it.
+QString handKey(const QString &glove)
+{
+    return QStringLiteral("Hands/") + glove;
+}
+
+} // namespace
+
 GloveSession::GloveSession(const PortDevices &devices, int port)
-    : m_link(devices), m_firstPort(port)
+    : m_link(devices), m_firstPort(port), m_leftHand(port == 2)
 {}
 
 GloveSession::~GloveSession() = default;
@@ -99,6 +109,8 @@ void GloveSession::answerMainWindow()
     connect(m_mainWindow.get(), &FrmFlex::bothGlovesRequested, this,
             &GloveSession::bothGlovesRequested);
     connect(m_mainWindow.get(), &FrmFlex::closeAloneRequested, this, &GloveSession::closeRequested);
+    connect(m_mainWindow.get(), &FrmFlex::leftHandRequested, this,
+            &GloveSession::leftHandRequested);
     connect(m_mainWindow.get(), &FrmFlex::filterRequested, &m_reading, &HandReading::setFiltering);
     connect(m_mainWindow.get(), &FrmFlex::mnuOptionsComPort_Click, this, [this] {
         m_portSettings->show();
@@ -144,6 +156,7 @@ void GloveSession::startUp()
     m_portSettings = std::make_unique<FrmComPort>(m_link);
     road();
     answerMainWindow();
+    m_mainWindow->showLeftHand(m_leftHand);
     Form_Load();
     m_mainWindow->show();
     m_mainWindow->showLogging(m_sinks);
@@ -176,9 +189,25 @@ int GloveSession::port() const
     return m_link.state() == GloveLink::Closed ? 0 : m_link.comm().CommPort();
 }
 
-void GloveSession::showName(const QString &name)
+void GloveSession::setLeftHand(bool left)
 {
-    m_mainWindow->showGloveName(name);
+    m_leftHand = left;
+    m_mainWindow->showLeftHand(left);
+}
+
+void GloveSession::nameByHand(bool both)
+{
+    const QString hand = m_leftHand ? QStringLiteral("left") : QStringLiteral("right");
+    const QString Hand = m_leftHand ? QStringLiteral("Left") : QStringLiteral("Right");
+    m_sinks.setHand(both ? hand : QString());
+    m_joystick.setDeviceName(
+        both ? QStringLiteral("%1 %2 Hand").arg(QLatin1String(JoystickDevice::Name), Hand)
+             : QString::fromLatin1(JoystickDevice::Name));
+    if (m_mainWindow)
+        m_mainWindow->showGloveName(
+            both
+                ? QStringLiteral("%1 hand, ComPort %2").arg(Hand).arg(port() ? port() : m_firstPort)
+                : QString());
 }
 
 // A port the other glove reads is refused in words, and the port settings show this glove's
@@ -188,9 +217,8 @@ void GloveSession::choosePort(int port)
     if (!m_other || m_other->port() != port)
         return m_link.open(port);
     m_mainWindow->sayInStatusBar(
-        QStringLiteral("ComPort %1 is read by the other glove's window: choose it there, or "
-                       "close that window first")
-            .arg(port));
+        QStringLiteral("ComPort %1 is read by the other glove's window").arg(port),
+        QStringLiteral("Choose another port here, or close that window first"));
     QRadioButton *own = this->port() == 2 ? m_portSettings->optComm2 : m_portSettings->optComm1;
     const QSignalBlocker blocker(own);
     if (this->port() == 0) {
@@ -313,6 +341,7 @@ void GloveSession::save()
     const GloveSettings saving{m_reading.calibration(), m_reading.filtering()};
     const auto settings = CalibrationStore::userSettings();
     m_sinks.saveSettings(*settings);
+    settings->setValue(handKey(m_glove), m_leftHand ? "left" : "right");
     for (const auto &output : m_outputs)
         output->saveSettings(*settings, m_glove);
     if (m_scope)
@@ -351,9 +380,15 @@ void GloveSession::applySavedGloveSettings()
         m_reading.setCalibration(saved ? saved->calibration : Calibration());
     if (saved)
         m_reading.setFiltering(saved->filter);
-    if (settings)
+    if (settings) {
         for (const auto &output : m_outputs)
             output->loadSettings(*settings, key);
+        const QString hand = settings->value(handKey(key)).toString();
+        if (hand == QLatin1String("left") || hand == QLatin1String("right")) {
+            setLeftHand(hand == QLatin1String("left"));
+            emit handChanged();
+        }
+    }
     m_mainWindow->showCalibrationState(m_reading.calibration());
 }
 

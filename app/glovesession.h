@@ -58,8 +58,13 @@ public:
     int port() const;
     // The other glove, whose port this one refuses; none alone.
     void setOtherGlove(const GloveSession *other) { m_other = other; }
-    // Which glove it is, for its window's title when there are two; nothing alone.
-    void showName(const QString &name);
+    // The hand it is worn on, kept for the glove by File > Save: by default the right for the
+    // first glove, the left for the second.
+    bool isLeftHand() const { return m_leftHand; }
+    void setLeftHand(bool left);
+    // With both gloves read, its window's title and what receives its outputs (OSC, the
+    // joystick) name its hand; alone, nothing does, as with a single glove always.
+    void nameByHand(bool both);
 
     // Its parts, for tests and benchmarks that drive them.
     GloveLink &link() { return m_link; }
@@ -83,6 +88,9 @@ signals:
     void exitRequested();
     void saveRequested();
     void bothGlovesRequested(bool both);
+    void leftHandRequested(bool left);
+    // The hand it is worn on changed: the saved one of a glove that came.
+    void handChanged();
     // Its window closed, where that ends this glove alone.
     void closeRequested();
 
@@ -127,6 +135,7 @@ private:
     // The port opened as it starts.
     int m_firstPort = 1;
     const GloveSession *m_other = nullptr;
+    bool m_leftHand = false;
     // The glove whose saved settings are in effect, and how a person knows it.
     QString m_glove;
     QString m_gloveLabel;

@@ -23,15 +23,19 @@ Program::~Program() = default;
 
 bool Program::startLogging(const QString &path, const QString &target, QString *error)
 {
+    m_target = target;
     return m_first->startLogging(path, target, error);
 }
 
 void Program::startUp(bool bothGloves)
 {
+    const auto settings = CalibrationStore::savedUserSettings();
+    bothGloves = bothGloves || (settings && settings->value(BothGlovesKey).toBool());
+    // Named by its hand before its first sample goes out.
+    m_first->nameByHand(bothGloves);
     m_first->startUp();
     answer(*m_first);
-    const auto settings = CalibrationStore::savedUserSettings();
-    if (bothGloves || (settings && settings->value(BothGlovesKey).toBool()))
+    if (bothGloves)
         setBothGloves(true);
 }
 
@@ -41,6 +45,14 @@ void Program::answer(GloveSession &glove)
     connect(&glove, &GloveSession::saveRequested, this, &Program::save);
     connect(&glove, &GloveSession::bothGlovesRequested, this, &Program::setBothGloves);
     connect(&glove, &GloveSession::closeRequested, this, [this] { setBothGloves(false); });
+    connect(&glove, &GloveSession::handChanged, this, &Program::showGloves);
+    // A pair is a left and a right glove: marking one marks the other.
+    connect(&glove, &GloveSession::leftHandRequested, this, [this, &glove](bool left) {
+        glove.setLeftHand(left);
+        if (GloveSession *other = otherThan(&glove))
+            other->setLeftHand(!left);
+        showGloves();
+    });
 }
 
 void Program::setBothGloves(bool both)
@@ -63,6 +75,10 @@ void Program::setBothGloves(bool both)
         at.setX(std::max(screen.left(), std::min(at.x(), screen.right() - first.width())));
         window->move(at);
         window->setClosesAlone(true);
+        // Forwarded where the first is, under its own hand's addresses.
+        QString error;
+        if (!m_target.isEmpty() && !m_second->startLogging({}, m_target, &error))
+            window->sayInStatusBar(error);
         answer(*m_second);
     } else {
         // Asked for from its own window, perhaps: it goes once that has returned.
@@ -83,9 +99,13 @@ void Program::showGloves()
         if (!glove)
             continue;
         glove->mainWindow()->showBothGloves(bothGloves());
-        const int port = glove->port() ? glove->port() : (glove == m_first.get() ? 1 : 2);
-        glove->showName(bothGloves() ? QStringLiteral("ComPort %1").arg(port) : QString());
+        glove->nameByHand(bothGloves());
     }
+}
+
+GloveSession *Program::otherThan(const GloveSession *glove)
+{
+    return glove == m_first.get() ? m_second.get() : m_first.get();
 }
 
 void Program::save()

@@ -47,6 +47,8 @@ private:
     GloveSession *otherThan(const GloveSession *glove);
 
     PortDevices m_devices;
+    // Where the command line forwards: each glove, once made.
+    QString m_target;
     std::unique_ptr<GloveSession> m_first;
     std::unique_ptr<GloveSession> m_second;
 };

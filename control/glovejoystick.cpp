@@ -10,7 +10,7 @@ void GloveJoystick::setOn(bool on)
     m_reported = m_layout.rest();
     m_problem.clear();
     if (on) {
-        m_device = JoystickDevice::make(m_reported, &m_problem);
+        m_device = JoystickDevice::make(m_reported, m_deviceName, &m_problem);
         if (!m_device)
             return emit stateChanged();
         m_silence.start();

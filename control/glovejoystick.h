@@ -34,6 +34,10 @@ public:
     // What is wrong now, in words for the user, or nothing.
     QString problem() const override { return m_problem; }
     QStringList missing(const HandReading &reading) const override;
+    // What other programs call the device: JoystickDevice::Name, or with both hands read,
+    // that and the hand ("Vantrel Glove Left Hand"). Taken the next time it is made.
+    QString deviceName() const { return m_deviceName; }
+    void setDeviceName(const QString &name) { m_deviceName = name; }
     // Where other programs find the device while on.
     QString node() const { return m_device ? m_device->node() : QString(); }
 
@@ -58,6 +62,7 @@ private:
     std::unique_ptr<JoystickDevice> m_device;
     bool m_on = false;
     QString m_problem;
+    QString m_deviceName = QLatin1String(JoystickDevice::Name);
     JoystickLayout m_layout = JoystickLayout::defaults();
     JoystickState m_reported = m_layout.rest();
     // Only while on.

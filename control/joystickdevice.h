@@ -18,8 +18,10 @@ public:
 
     // Whether a joystick can be made here; when not, why and what to do about it.
     static bool canMake(QString *why);
-    // Makes one standing at `state`, or gives nothing and why.
-    static std::unique_ptr<JoystickDevice> make(const JoystickState &state, QString *why);
+    // Makes one standing at `state`, named `name` (Name unless both hands each have one), or
+    // gives nothing and why.
+    static std::unique_ptr<JoystickDevice> make(const JoystickState &state, const QString &name,
+                                                QString *why);
 
     // Where other programs find it (such as /dev/input/event7), or nothing when not known.
     virtual QString node() const = 0;

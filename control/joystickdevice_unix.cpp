@@ -13,10 +13,10 @@ constexpr unsigned FirstButton = BTN_TRIGGER;
 class UinputJoystick : public JoystickDevice
 {
 public:
-    bool make(const JoystickState &state, QString *why)
+    bool make(const JoystickState &state, const QString &name, QString *why)
     {
         libevdev *description = libevdev_new();
-        libevdev_set_name(description, Name);
+        libevdev_set_name(description, name.toUtf8().constData());
         libevdev_set_id_bustype(description, BUS_VIRTUAL);
         libevdev_set_id_version(description, 1);
         libevdev_enable_event_type(description, EV_ABS);
@@ -72,10 +72,11 @@ bool JoystickDevice::canMake(QString *why)
     return UinputDevice::canMake(why);
 }
 
-std::unique_ptr<JoystickDevice> JoystickDevice::make(const JoystickState &state, QString *why)
+std::unique_ptr<JoystickDevice> JoystickDevice::make(const JoystickState &state,
+                                                     const QString &name, QString *why)
 {
     auto device = std::make_unique<UinputJoystick>();
-    if (!device->make(state, why))
+    if (!device->make(state, name, why))
         return nullptr;
     return device;
 }

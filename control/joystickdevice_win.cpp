@@ -16,7 +16,8 @@ bool JoystickDevice::canMake(QString *why)
     return false;
 }
 
-std::unique_ptr<JoystickDevice> JoystickDevice::make(const JoystickState &, QString *why)
+std::unique_ptr<JoystickDevice> JoystickDevice::make(const JoystickState &, const QString &,
+                                                     QString *why)
 {
     *why = noDriver();
     return nullptr;

@@ -28,19 +28,31 @@ std::unique_ptr<OscSender> OscSender::onSocket(qintptr socket, const QString &ta
     return sender;
 }
 
+void OscSender::setHand(const QString &hand)
+{
+    m_addresses = {};
+    if (hand.isEmpty())
+        return;
+    // "/vantrel/glove" becomes "/vantrel/left/glove".
+    const QByteArray prefix = "/vantrel/" + hand.toUtf8();
+    for (QByteArray *address : {&m_addresses.raw, &m_addresses.pose, &m_addresses.gesture})
+        address->replace(0, qstrlen("/vantrel"), prefix);
+}
+
 void OscSender::send(const GloveSample &sample, const HandPose &pose)
 {
     Message made;
-    OscMessage raw(made.bytes.data(), made.bytes.size(), OscAddress, "iiiiiiii");
+    OscMessage raw(made.bytes.data(), made.bytes.size(), m_addresses.raw.constData(), "iiiiiiii");
     for (auto field : GlovePacket::Fields)
         raw.addInt32(sample.*field);
     queue(made, raw);
-    OscMessage shown(made.bytes.data(), made.bytes.size(), PoseAddress, "ffffff");
+    OscMessage shown(made.bytes.data(), made.bytes.size(), m_addresses.pose.constData(), "ffffff");
     for (double value : pose.value)
         shown.addFloat(float(value));
     queue(made, shown);
     if (pose.shapeChanged) {
-        OscMessage shape(made.bytes.data(), made.bytes.size(), GestureAddress, "s");
+        OscMessage shape(made.bytes.data(), made.bytes.size(), m_addresses.gesture.constData(),
+                         "s");
         shape.addString(pose.shape.toUtf8());
         queue(made, shape);
     }

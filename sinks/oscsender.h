@@ -47,12 +47,23 @@ public:
     // Sends what is waiting now.
     void flush();
 
+    // With both hands read, each sends under its own: "/vantrel/left/glove" and so on for
+    // "left"; alone (none), the addresses above.
+    void setHand(const QString &hand);
+
     QString target() const { return m_target; }
     // Messages that could not be sent since it began.
     quint64 unsent() const { return m_unsent; }
 
 private:
     OscSender(qintptr socket, const QString &target) : m_socket(socket), m_target(target) {}
+    struct Addresses
+    {
+        QByteArray raw = OscAddress;
+        QByteArray pose = PoseAddress;
+        QByteArray gesture = GestureAddress;
+    };
+    Addresses m_addresses;
     static bool splitHostAndPort(const QString &text, QString *host, int *port, QString *error);
     void sayOnce(int error);
     // Sends the waiting messages from the first; how many of them are done with (sent, or

@@ -27,11 +27,23 @@ bool SampleSinks::startForwarding(const QString &hostAndPort, QString *error)
         return false;
     if (m_osc)
         m_osc->flush();
-    qCInfo(lcSinks, "forwarding every sample to %s as %s with eight int32 and %s with six floats",
-           qPrintable(sender->target()), OscSender::OscAddress, OscSender::PoseAddress);
+    sender->setHand(m_hand);
+    qCInfo(lcSinks, "forwarding every sample to %s as %s with eight int32 and %s with six floats%s",
+           qPrintable(sender->target()), OscSender::OscAddress, OscSender::PoseAddress,
+           m_hand.isEmpty() ? "" : qPrintable(QStringLiteral(", under /vantrel/%1").arg(m_hand)));
     m_osc = std::move(sender);
     emit loggingChanged();
     return true;
+}
+
+void SampleSinks::setHand(const QString &hand)
+{
+    m_hand = hand;
+    if (m_osc) {
+        // What waits goes under the addresses it was made for.
+        m_osc->flush();
+        m_osc->setHand(hand);
+    }
 }
 
 void SampleSinks::stop()

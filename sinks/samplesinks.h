@@ -25,6 +25,8 @@ public:
     // cannot. Either replaces one running.
     bool startRecording(const QString &path, QString *error);
     bool startForwarding(const QString &hostAndPort, QString *error);
+    // The hand it forwards under, with both hands read ("left", "right"); none alone.
+    void setHand(const QString &hand);
     // Ends both at once: the recording is completed in the background, what waits to be
     // forwarded is sent.
     void stop();
@@ -70,6 +72,7 @@ private:
     std::vector<std::unique_ptr<Recording>> m_recordings; // of this run; the last may run
     bool m_recordingRuns = false;
     std::unique_ptr<OscSender> m_osc;
+    QString m_hand;
     QString m_lastFolder;
     QString m_lastTarget;
 };

@@ -310,6 +310,9 @@ void FrmFlex::createMenus()
         addEntry(mnuOptions, "mnuOptionsBothGloves", QStringLiteral("&Both Gloves"));
     mnuOptionsBothGloves->setCheckable(true);
     connect(mnuOptionsBothGloves, &QAction::triggered, this, &FrmFlex::bothGlovesRequested);
+    mnuOptionsLeftHand = addEntry(mnuOptions, "mnuOptionsLeftHand", QStringLiteral("&Left Hand"));
+    mnuOptionsLeftHand->setCheckable(true);
+    connect(mnuOptionsLeftHand, &QAction::triggered, this, &FrmFlex::leftHandRequested);
 
     mnuAbout = addMenu("mnuAbout", QStringLiteral("About"));
     mnuAboutVantrel = addEntry(mnuAbout, "mnuAboutVantrel", QStringLiteral("About &Vantrel"));
@@ -521,4 +524,9 @@ void FrmFlex::showGloveName(const QString &name)
 void FrmFlex::showBothGloves(bool both)
 {
     mnuOptionsBothGloves->setChecked(both);
+}
+
+void FrmFlex::showLeftHand(bool left)
+{
+    mnuOptionsLeftHand->setChecked(left);
 }

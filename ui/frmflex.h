@@ -56,8 +56,10 @@ public:
     // A word in the status bar for a few seconds (what Save did), then the calibration's.
     // Which glove it shows, after the title, when there are two ("ComPort 2"); none, alone.
     void showGloveName(const QString &name);
-    // Whether a second glove is read, as Options > Both Gloves shows it.
+    // Whether a second glove is read, as Options > Both Gloves shows it, and whether this one
+    // is worn on the left hand, as Options > Left Hand does.
     void showBothGloves(bool both);
+    void showLeftHand(bool left);
     // Closing the window ends this glove alone, not the program: a second glove's window.
     void setClosesAlone(bool alone) { m_closesAlone = alone; }
     void sayInStatusBar(const QString &text, const QString &tip = QString());
@@ -117,6 +119,7 @@ public:
     QAction *mnuOptionsFilter = nullptr;
     QAction *mnuOptionsMidi = nullptr;
     QAction *mnuOptionsBothGloves = nullptr;
+    QAction *mnuOptionsLeftHand = nullptr;
     QMenu *mnuAbout = nullptr;
     QAction *mnuAboutVantrel = nullptr;
 
@@ -145,6 +148,8 @@ signals:
     void filterRequested(bool on);
     // Options > Both Gloves: a second glove in a window of its own, or no more.
     void bothGlovesRequested(bool both);
+    // Options > Left Hand: this glove is worn on the left hand, or on the right.
+    void leftHandRequested(bool left);
     // The window of a second glove closed: that glove alone ends.
     void closeAloneRequested();
 

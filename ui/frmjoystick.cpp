@@ -177,12 +177,12 @@ void FrmJoystick::showState()
     if (state.isEmpty() && m_joystick.isOn()) {
         const QString node = m_joystick.node();
         state = QStringLiteral("Every program sees the joystick \"%1\"%2.")
-                    .arg(QLatin1String(JoystickDevice::Name),
+                    .arg(m_joystick.deviceName(),
                          node.isEmpty() ? QString() : QStringLiteral(" at %1").arg(node));
     } else if (state.isEmpty()) {
         state = QStringLiteral("Check the box to make the joystick \"%1\"; it is gone again "
                                "when the box is cleared or the program ends.")
-                    .arg(QLatin1String(JoystickDevice::Name));
+                    .arg(m_joystick.deviceName());
     }
     lblState->setText(state);
 

@@ -72,11 +72,15 @@ private slots:
     void bothGlovesEachInAWindowOfItsOwn()
     {
         vantrel.reset();
+        OscDump oscdump;
+        QVERIFY(oscdump.isListening());
         vantrel = std::make_unique<RunningVantrel>();
-        vantrel->title = QStringLiteral("Vantrel Software - ComPort 1");
-        QVERIFY(vantrel->start({"--com1", com1->path, "--com2", com2->path, "--both"}));
+        vantrel->title = QStringLiteral("Vantrel Software - Right hand, ComPort 1");
+        QVERIFY(vantrel->start(
+            {"--com1", com1->path, "--com2", com2->path, "--both", "--osc", oscdump.target()}));
         const WId first = vantrel->window;
-        const auto second = waitForWindow(QStringLiteral("Vantrel Software - ComPort 2"));
+        const auto second =
+            waitForWindow(QStringLiteral("Vantrel Software - Left hand, ComPort 2"));
         QVERIFY(second);
         QTRY_VERIFY(com2->said().contains(QLatin1String("the line was opened")));
         // Each window shows its own glove: the waving one on ComPort 1, the still one on 2.
@@ -86,11 +90,16 @@ private slots:
         xdotool({"windowraise", QString::number(*second)});
         QVERIFY(vantrel->showsStillHand());
 
+        // Each hand forwarded under its own addresses: the still glove is the left.
+        QTRY_VERIFY(oscdump.received.contains(" /vantrel/right/glove iiiiiiii "));
+        QTRY_VERIFY(oscdump.received.contains(" /vantrel/left/hand ffffff "));
+        QVERIFY(oscdump.received.contains(" /vantrel/left/glove iiiiiiii 128 128 128 128 128 128"));
+        QVERIFY(!oscdump.received.contains(" /vantrel/glove "));
+
         // The second window refuses the first's port, in words, and keeps its own.
         QVERIFY(vantrel->choosePort(1));
         QTRY_VERIFY(vantrel->statusBarShows(
-            QStringLiteral("ComPort 1 is read by the other glove's window: choose it there, "
-                           "or close that window first")));
+            QStringLiteral("ComPort 1 is read by the other glove's window")));
         QVERIFY(!com2->said().contains(QLatin1String("the line was closed")));
 
         // The first glove unplugged: the second goes on.
@@ -102,7 +111,7 @@ private slots:
 
         // Its window closed: that glove alone ends, and the first is alone again.
         requestClose(*second);
-        QTRY_VERIFY(!windowShown(QStringLiteral("Vantrel Software - ComPort 2")));
+        QTRY_VERIFY(!windowShown(QStringLiteral("Vantrel Software - Left hand, ComPort 2")));
         QTRY_VERIFY(com2->said().contains(QLatin1String("the line was closed")));
         QVERIFY(waitForWindow(QStringLiteral("Vantrel Software")));
         QVERIFY(vantrel->isRunning());

@@ -285,7 +285,7 @@ private slots:
                  (QStringList{"Set Gestures", "Data Logging", "S&cope"}));
         QCOMPARE(entryTexts(f->mnuOptions),
                  (QStringList{"Force &Feedback", "Com &Port", "Filter On/Off", "&MIDI...",
-                              "&Both Gloves"}));
+                              "&Both Gloves", "&Left Hand"}));
         QCOMPARE(entryTexts(f->mnuAbout), QStringList{"About &Vantrel"});
 
         QCOMPARE(f->mnuFileSave->shortcut(), QKeySequence(QStringLiteral("Ctrl+S")));
@@ -297,8 +297,9 @@ private slots:
             for (const QAction *action : menu->actions()) {
                 QVERIFY(!action->objectName().isEmpty());
                 QCOMPARE(action->isEnabled(), action != f->mnuOptionsFFeedback);
-                QCOMPARE(action->isCheckable(),
-                         action == f->mnuOptionsFilter || action == f->mnuOptionsBothGloves);
+                QCOMPARE(action->isCheckable(), action == f->mnuOptionsFilter ||
+                                                    action == f->mnuOptionsBothGloves ||
+                                                    action == f->mnuOptionsLeftHand);
             }
         }
     }
