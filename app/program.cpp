@@ -67,13 +67,18 @@ void Program::setBothGloves(bool both)
         m_second->setOtherGlove(m_first.get());
         m_first->setOtherGlove(m_second.get());
         m_second->startUp();
-        // Beside the first where the screen has room, so that both hands are seen at once.
+        // Beside the first, so that both hands are seen at once: the first moves left as far
+        // as the screen needs for both.
         FrmFlex *window = m_second->mainWindow();
-        const QRect first = m_first->mainWindow()->frameGeometry();
-        const QRect screen = m_first->mainWindow()->screen()->availableGeometry();
-        QPoint at = first.topRight() + QPoint(1, 0);
-        at.setX(std::max(screen.left(), std::min(at.x(), screen.right() - first.width())));
-        window->move(at);
+        FrmFlex *firstWindow = m_first->mainWindow();
+        const QRect screen = firstWindow->screen()->availableGeometry();
+        QRect first = firstWindow->frameGeometry();
+        const int overhang = first.right() + first.width() - screen.right();
+        if (overhang > 0) {
+            first.moveLeft(std::max(screen.left(), first.left() - overhang));
+            firstWindow->move(first.topLeft());
+        }
+        window->move(first.topRight() + QPoint(1, 0));
         window->setClosesAlone(true);
         // Forwarded where the first is, under its own hand's addresses.
         QString error;

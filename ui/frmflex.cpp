@@ -529,4 +529,5 @@ void FrmFlex::showBothGloves(bool both)
 void FrmFlex::showLeftHand(bool left)
 {
     mnuOptionsLeftHand->setChecked(left);
+    fraHand->setLeftHand(left);
 }

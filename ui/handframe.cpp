@@ -59,6 +59,16 @@ HandFrame::HandFrame(QWidget *parent) : QFrame(parent)
     }
 }
 
+void HandFrame::setLeftHand(bool left)
+{
+    if (left == m_leftHand)
+        return;
+    m_leftHand = left;
+    // Every shape crosses to the other side of the middle: the thumb sits on the other side.
+    for (auto *shape : findChildren<HandShape *>(Qt::FindDirectChildrenOnly))
+        shape->move(width() - shape->x() - shape->width(), shape->y());
+}
+
 void HandFrame::setLeftTwips(double left)
 {
     m_leftTwips = left;

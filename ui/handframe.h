@@ -42,6 +42,10 @@ public:
     void setLeftTwips(double left);
     void setTopTwips(double top);
 
+    // Drawn as a left hand, the right one mirrored, or as the right.
+    bool isLeftHand() const { return m_leftHand; }
+    void setLeftHand(bool left);
+
     // The pixel position the twips stand for.
     QPoint placement() const;
     void applyPlacement();
@@ -53,6 +57,7 @@ private:
     void place();
 
     bool m_placementPending = false;
+    bool m_leftHand = false;
     double m_leftTwips = 1470;
     double m_topTwips = 1365;
 };

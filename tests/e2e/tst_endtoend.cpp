@@ -86,7 +86,10 @@ private slots:
         // Each window shows its own glove: the waving one on ComPort 1, the still one on 2.
         xdotool({"windowraise", QString::number(first)});
         QVERIFY(vantrel->readingsChanging());
+        // The test's screen is narrower than the two side by side: the second is moved into
+        // it and raised.
         vantrel->window = *second;
+        xdotool({"windowmove", "--sync", QString::number(*second), "400", "0"});
         xdotool({"windowraise", QString::number(*second)});
         QVERIFY(vantrel->showsStillHand());
 

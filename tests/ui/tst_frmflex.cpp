@@ -218,6 +218,16 @@ private slots:
         QCOMPARE(f->fraHand->findChild<HandShape *>("Shape1")->kind(), HandShape::Rectangle);
         QCOMPARE(f->fraHand->findChild<HandShape *>("shpPalm")->kind(),
                  HandShape::RoundedRectangle);
+
+        // Worn on the left, the hand is drawn mirrored: the thumb on the other side.
+        const auto *thumb = f->fraHand->findChild<HandShape *>("Shape5");
+        const QRect right = thumb->geometry();
+        frmFlex()->showLeftHand(true);
+        QCOMPARE(thumb->geometry(), QRect(f->fraHand->width() - right.right() - 1, right.y(),
+                                          right.width(), right.height()));
+        QVERIFY(f->mnuOptionsLeftHand->isChecked());
+        frmFlex()->showLeftHand(false);
+        QCOMPARE(thumb->geometry(), right);
     }
 
     void framesDrawAsTheStylesGroupBox()
