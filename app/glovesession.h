@@ -46,6 +46,8 @@ public:
     // the window.
     void startUp();
 
+    // The recording now running, or none: another glove's is put on its clock.
+    Recording *runningRecording() { return m_sinks.runningRecording(); }
     // Its part of the Exit sequence: its outputs end, its port closes. Then finishRecording()
     // completes its recordings: false when one could not be.
     void end();

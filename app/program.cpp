@@ -4,6 +4,8 @@
 #include "frmflex.h"
 #include "shutdown.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QScreen>
 #include <QSettings>
 #include <algorithm>
@@ -23,6 +25,7 @@ Program::~Program() = default;
 
 bool Program::startLogging(const QString &path, const QString &target, QString *error)
 {
+    m_recordPath = path;
     m_target = target;
     return m_first->startLogging(path, target, error);
 }
@@ -80,10 +83,7 @@ void Program::setBothGloves(bool both)
         }
         window->move(first.topRight() + QPoint(1, 0));
         window->setClosesAlone(true);
-        // Forwarded where the first is, under its own hand's addresses.
-        QString error;
-        if (!m_target.isEmpty() && !m_second->startLogging({}, m_target, &error))
-            window->sayInStatusBar(error);
+        startLoggingSecond();
         answer(*m_second);
     } else {
         // Asked for from its own window, perhaps: it goes once that has returned.
@@ -106,6 +106,27 @@ void Program::showGloves()
         glove->mainWindow()->showBothGloves(bothGloves());
         glove->nameByHand(bothGloves());
     }
+}
+
+// The second glove recorded and forwarded where the command line asked for the first: its
+// recording beside the first's, named by its hand ("run-left.csv" beside "run.csv"), its
+// Seconds on the first's clock, so that the same instant is the same Seconds in both.
+void Program::startLoggingSecond()
+{
+    Recording *first = m_first->runningRecording();
+    QString path;
+    if (first && !m_recordPath.isEmpty()) {
+        const QFileInfo given(m_recordPath);
+        path = given.dir().filePath(QStringLiteral("%1-%2%3").arg(
+            given.completeBaseName(),
+            m_second->isLeftHand() ? QStringLiteral("left") : QStringLiteral("right"),
+            given.suffix().isEmpty() ? QString() : QLatin1Char('.') + given.suffix()));
+    }
+    QString error;
+    if (!m_second->startLogging(path, m_target, &error))
+        return m_second->mainWindow()->sayInStatusBar(QStringLiteral("Not logged: %1").arg(error));
+    if (Recording *second = m_second->runningRecording(); second && first)
+        second->setBegan(first->began());
 }
 
 GloveSession *Program::otherThan(const GloveSession *glove)

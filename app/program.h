@@ -44,10 +44,12 @@ private:
     // File > Save in either window: both gloves' settings, and whether both are read.
     void save();
     void showGloves();
+    void startLoggingSecond();
     GloveSession *otherThan(const GloveSession *glove);
 
     PortDevices m_devices;
-    // Where the command line forwards: each glove, once made.
+    // Where the command line records and forwards: each glove, once made.
+    QString m_recordPath;
     QString m_target;
     std::unique_ptr<GloveSession> m_first;
     std::unique_ptr<GloveSession> m_second;

@@ -43,6 +43,12 @@ public:
     // in the background.
     void stop();
 
+    using Clock = std::chrono::steady_clock;
+    // The instant its Seconds count from: when it was made, unless set, before its first
+    // sample, to another recording's, so that both gloves' rows share one clock.
+    Clock::time_point began() const { return m_began; }
+    void setBegan(Clock::time_point began) { m_began = began; }
+
     QString path() const;
     // Whether its writer still runs: not yet stopped, or completing the file.
     bool isWriting() const;
@@ -59,11 +65,9 @@ private:
     struct Writer;
     explicit Recording(std::shared_ptr<Writer> writer);
 
-    using Clock = std::chrono::steady_clock;
-
     std::shared_ptr<Writer> m_writer;
     QPointer<QThread> m_thread; // gone once it ended after a stop
-    const Clock::time_point m_began = Clock::now();
+    Clock::time_point m_began = Clock::now();
     std::uint64_t m_added = 0;
     bool m_stopping = false;
 };

@@ -36,6 +36,8 @@ public:
     // The recording running, or else the last one, so that a failure stays to be seen until
     // another starts; none before the first.
     const Recording *recording() const;
+    // The recording now running, or none.
+    Recording *runningRecording() { return m_recordingRuns ? m_recordings.back().get() : nullptr; }
     // Where samples are forwarded; empty when they are not.
     QString forwardingTarget() const { return m_osc ? m_osc->target() : QString(); }
     // The OSC messages of this forwarding that could not be sent.

@@ -1,8 +1,10 @@
 // The real program in a real X server, driven as a person would. Two simulated gloves play
 // ComPort 1 (a waving hand) and ComPort 2 (a hand held still).
+#include "recordingformat.h"
 #include "xsession.h"
 
 #include <QMenu>
+#include <QTemporaryDir>
 #include <memory>
 
 using namespace XSession;
@@ -76,8 +78,10 @@ private slots:
         QVERIFY(oscdump.isListening());
         vantrel = std::make_unique<RunningVantrel>();
         vantrel->title = QStringLiteral("Vantrel Software - Right hand, ComPort 1");
-        QVERIFY(vantrel->start(
-            {"--com1", com1->path, "--com2", com2->path, "--both", "--osc", oscdump.target()}));
+        QTemporaryDir folder;
+        const QString recorded = folder.filePath(QStringLiteral("run.csv"));
+        QVERIFY(vantrel->start({"--com1", com1->path, "--com2", com2->path, "--both", "--osc",
+                                oscdump.target(), "--record", recorded}));
         const WId first = vantrel->window;
         const auto second =
             waitForWindow(QStringLiteral("Vantrel Software - Left hand, ComPort 2"));
@@ -122,6 +126,31 @@ private slots:
         vantrel->clickExit();
         QVERIFY(vantrel->process.waitForFinished(5000));
         QCOMPARE(vantrel->process.exitCode(), 0);
+
+        // Both recorded, each in today's form, on one clock: a row's UTC less its Seconds is
+        // the same instant in both files, though the second glove began later.
+        QString error;
+        const auto right = RecordingFormat::readFile(recorded, &error);
+        QVERIFY2(right, qPrintable(error));
+        const auto left =
+            RecordingFormat::readFile(folder.filePath(QStringLiteral("run-left.csv")), &error);
+        QVERIFY2(left, qPrintable(error));
+        QVERIFY(!right->empty() && !left->empty());
+        QCOMPARE(left->front().sample.Thumb, 128);
+        const auto origin = [](const RecordingFormat::Row &row) {
+            return row.utc -
+                   std::chrono::duration_cast<std::chrono::system_clock::duration>(row.sinceStart);
+        };
+        QVERIFY(left->front().sinceStart > right->front().sinceStart);
+        // The left glove went on streaming while the right was unplugged: no gap in its rows.
+        for (std::size_t i = 1; i < left->size(); ++i)
+            QVERIFY2((*left)[i].sinceStart - (*left)[i - 1].sinceStart <
+                         std::chrono::milliseconds(250),
+                     qPrintable(QStringLiteral("a gap after row %1").arg(i)));
+        const auto apart = origin(left->front()) - origin(right->front());
+        QVERIFY2(std::chrono::abs(apart) < std::chrono::milliseconds(5),
+                 qPrintable(QString::number(
+                     std::chrono::duration_cast<std::chrono::microseconds>(apart).count())));
     }
 
     void exitButtonEnds()
