@@ -27,9 +27,13 @@ QString handKey(const QString &glove)
 
 } // namespace
 
-GloveSession::GloveSession(const PortDevices &devices, int port)
-    : m_link(devices), m_firstPort(port), m_leftHand(port == 2)
-{}
+GloveSession::GloveSession(const PortDevices &devices, int port, bool second)
+    : m_link(devices), m_firstPort(port), m_leftHand(second)
+{
+    // The second glove plays on a channel of its own until its table is saved.
+    if (second)
+        m_midi.setDefaultChannel(2);
+}
 
 GloveSession::~GloveSession() = default;
 
@@ -200,6 +204,7 @@ void GloveSession::nameByHand(bool both)
     const QString hand = m_leftHand ? QStringLiteral("left") : QStringLiteral("right");
     const QString Hand = m_leftHand ? QStringLiteral("Left") : QStringLiteral("Right");
     m_sinks.setHand(both ? hand : QString());
+    m_midi.setPortName(both ? QStringLiteral("%1 Hand").arg(Hand) : QString());
     m_joystick.setDeviceName(
         both ? QStringLiteral("%1 %2 Hand").arg(QLatin1String(JoystickDevice::Name), Hand)
              : QString::fromLatin1(JoystickDevice::Name));

@@ -33,8 +33,9 @@ class GloveSession : public QObject
     Q_OBJECT
 
 public:
-    // Ports 1 and 2 stand for these devices; it opens `port` as it starts.
-    GloveSession(const PortDevices &devices, int port);
+    // Ports 1 and 2 stand for these devices; it opens `port` as it starts. The second glove
+    // is the left hand and plays MIDI channel 2 until saved otherwise.
+    GloveSession(const PortDevices &devices, int port, bool second = false);
     ~GloveSession() override;
 
     // Records every sample to a new file, forwards it to HOST:PORT, either or both (an empty

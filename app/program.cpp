@@ -66,10 +66,13 @@ void Program::setBothGloves(bool both)
     }
     if (both) {
         const int port = m_first->port() == 2 ? 1 : 2;
-        m_second = std::make_unique<GloveSession>(m_devices, port);
+        m_second = std::make_unique<GloveSession>(m_devices, port, true);
         m_second->setOtherGlove(m_first.get());
         m_first->setOtherGlove(m_second.get());
         m_second->startUp();
+        // A pair is a left and a right glove, whatever was saved for each.
+        if (m_second->isLeftHand() == m_first->isLeftHand())
+            m_second->setLeftHand(!m_first->isLeftHand());
         // Beside the first, so that both hands are seen at once: the first moves left as far
         // as the screen needs for both.
         FrmFlex *window = m_second->mainWindow();

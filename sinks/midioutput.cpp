@@ -41,8 +41,33 @@ MidiPort *MidiOutput::port()
     if (!m_opened) {
         m_opened = true;
         m_port = m_openPort(&m_unavailable);
+        if (m_port && !m_portName.isEmpty())
+            m_port->setName(m_portName);
     }
     return m_port.get();
+}
+
+void MidiOutput::setPortName(const QString &name)
+{
+    m_portName = name;
+    if (m_port)
+        m_port->setName(name.isEmpty() ? QString::fromLatin1(MidiPort::PortName) : name);
+}
+
+void MidiOutput::setDefaultChannel(int channel)
+{
+    const bool defaults = m_mapping.rows() == defaultRows();
+    m_defaultChannel = channel;
+    if (defaults)
+        setRows(defaultRows());
+}
+
+QList<MidiRow> MidiOutput::defaultRows() const
+{
+    QList<MidiRow> rows = MidiMapping::defaults();
+    for (MidiRow &row : rows)
+        row.channel = m_defaultChannel;
+    return rows;
 }
 
 bool MidiOutput::available(QString *why)
@@ -178,14 +203,14 @@ void MidiOutput::loadSettings(QSettings &settings, const QString &glove)
     settings.endGroup();
     if (!problem.isEmpty())
         std::fprintf(stderr, "Vantrel: %s\n", qPrintable(problem));
-    setRows(rows ? *rows : MidiMapping::defaults());
+    setRows(rows ? *rows : defaultRows());
     setDestination(rows ? destination : QString());
 }
 
 void MidiOutput::saveSettings(QSettings &settings, const QString &glove) const
 {
     settings.remove(group(glove));
-    if (m_mapping.rows() == MidiMapping::defaults() && m_destination.isEmpty())
+    if (m_mapping.rows() == defaultRows() && m_destination.isEmpty())
         return;
     settings.beginGroup(group(glove));
     settings.setValue(QStringLiteral("Output"), m_destination);

@@ -52,6 +52,11 @@ public:
     QString problem() const override { return m_problem; }
     QStringList missing(const HandReading &reading) const override;
 
+    // The name its own port is seen by (MidiPort::PortName, or its hand's with both gloves),
+    // and the channel its table is on until one is saved (1, or 2 for the second glove).
+    void setPortName(const QString &name);
+    void setDefaultChannel(int channel);
+
     QString destination() const { return m_destination; }
     void setDestination(const QString &name);
     const QList<MidiRow> &rows() const { return m_mapping.rows(); }
@@ -76,11 +81,14 @@ public:
 private:
     MidiPort *port();
     void send();
+    QList<MidiRow> defaultRows() const;
     void setProblem(const QString &problem);
     void connectDestination();
 
     PortOpener m_openPort;
     std::unique_ptr<MidiPort> m_port;
+    QString m_portName;
+    int m_defaultChannel = 1;
     bool m_opened = false;
     QString m_unavailable;
     bool m_on = false;

@@ -26,6 +26,8 @@ public:
     // Whether other programs can connect to this program's own port, so that no destination
     // need be chosen.
     virtual bool hasOwnPort() const = 0;
+    // The name other programs see its own port by: PortName, or a hand's with both gloves.
+    virtual void setName(const QString &name) { Q_UNUSED(name); }
     // The destinations there are now, by name ("FLUID Synth: Synth input port").
     virtual QList<QString> destinations() = 0;
     // Sends to this destination too, or to none but the own port with an empty name. False,

@@ -82,11 +82,19 @@ int drainError(int result)
 // each program connected to the port by its address, not to the port's subscribers at once,
 // so that one that stops reading can be told apart: what it does not take waits for it alone
 // (MidiBacklog), and the others are neither held up nor sent anything twice.
+// The program's one client of the sequencer, shared by each glove's port, and closed with the
+// last of them.
+struct SequencerClient
+{
+    snd_seq_t *seq = nullptr;
+    ~SequencerClient() { snd_seq_close(seq); }
+};
+
 class AlsaMidiPort : public MidiPort
 {
 public:
-    AlsaMidiPort(snd_seq_t *seq, int port, snd_midi_event_t *encoder)
-        : m_seq(seq), m_port(port), m_encoder(encoder)
+    AlsaMidiPort(std::shared_ptr<SequencerClient> client, int port, snd_midi_event_t *encoder)
+        : m_client(std::move(client)), m_seq(m_client->seq), m_port(port), m_encoder(encoder)
     {
         pollfd descriptor{};
         if (snd_seq_poll_descriptors(m_seq, &descriptor, 1, POLLOUT) == 1)
@@ -95,7 +103,17 @@ public:
     ~AlsaMidiPort() override
     {
         snd_midi_event_free(m_encoder);
-        snd_seq_close(m_seq);
+        snd_seq_delete_simple_port(m_seq, m_port);
+    }
+
+    void setName(const QString &name) override
+    {
+        snd_seq_port_info_t *info = nullptr;
+        snd_seq_port_info_alloca(&info);
+        if (snd_seq_get_port_info(m_seq, m_port, info) < 0)
+            return;
+        snd_seq_port_info_set_name(info, name.toUtf8().constData());
+        snd_seq_set_port_info(m_seq, m_port, info);
     }
 
     bool hasOwnPort() const override { return true; }
@@ -376,6 +394,7 @@ private:
         }
     }
 
+    std::shared_ptr<SequencerClient> m_client;
     snd_seq_t *m_seq;
     int m_port;
     snd_midi_event_t *m_encoder;
@@ -393,25 +412,34 @@ private:
 std::unique_ptr<MidiPort> MidiPort::open(QString *why)
 {
     snd_lib_error_set_handler(quiet);
-    snd_seq_t *seq = nullptr;
-    if (const int error = snd_seq_open(&seq, "default", SND_SEQ_OPEN_OUTPUT, SND_SEQ_NONBLOCK);
-        error < 0) {
-        *why = QStringLiteral("The ALSA sequencer cannot be opened (%1): the kernel module "
-                              "snd-seq is not loaded, or /dev/snd/seq is not this user's.")
-                   .arg(alsaError(error));
-        return nullptr;
+    // Each glove's port on the one client "Vantrel".
+    static std::weak_ptr<SequencerClient> shared;
+    std::shared_ptr<SequencerClient> client = shared.lock();
+    if (!client) {
+        snd_seq_t *seq = nullptr;
+        if (const int error = snd_seq_open(&seq, "default", SND_SEQ_OPEN_OUTPUT, SND_SEQ_NONBLOCK);
+            error < 0) {
+            *why = QStringLiteral("The ALSA sequencer cannot be opened (%1): the kernel module "
+                                  "snd-seq is not loaded, or /dev/snd/seq is not this user's.")
+                       .arg(alsaError(error));
+            return nullptr;
+        }
+        client = std::make_shared<SequencerClient>();
+        client->seq = seq;
+        snd_seq_set_client_name(seq, ClientName);
+        // Room for what waits for a few stalled receivers at once.
+        snd_seq_set_output_buffer_size(seq, 64 * 1024);
+        shared = client;
     }
-    snd_seq_set_client_name(seq, ClientName);
-    // Room for what waits for a few stalled receivers at once.
-    snd_seq_set_output_buffer_size(seq, 64 * 1024);
     const int port = snd_seq_create_simple_port(
-        seq, PortName, SND_SEQ_PORT_CAP_READ | SND_SEQ_PORT_CAP_SUBS_READ,
+        client->seq, PortName, SND_SEQ_PORT_CAP_READ | SND_SEQ_PORT_CAP_SUBS_READ,
         SND_SEQ_PORT_TYPE_MIDI_GENERIC | SND_SEQ_PORT_TYPE_APPLICATION);
     snd_midi_event_t *encoder = nullptr;
     if (port < 0 || snd_midi_event_new(16, &encoder) < 0) {
         *why = QStringLiteral("The ALSA sequencer gave no port: %1").arg(alsaError(port));
-        snd_seq_close(seq);
+        if (port >= 0)
+            snd_seq_delete_simple_port(client->seq, port);
         return nullptr;
     }
-    return std::make_unique<AlsaMidiPort>(seq, port, encoder);
+    return std::make_unique<AlsaMidiPort>(std::move(client), port, encoder);
 }

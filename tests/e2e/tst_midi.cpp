@@ -58,11 +58,11 @@ public:
             snd_seq_close(m_seq);
     }
 
-    // Listens to "Vantrel:Glove".
-    bool listen()
+    // Listens to the program's port of that name.
+    bool listen(const char *port = "Glove")
     {
-        snd_seq_addr_t from;
-        return m_seq && snd_seq_parse_address(m_seq, &from, "Vantrel:Glove") == 0 &&
+        snd_seq_addr_t &from = m_from;
+        return m_seq && findPort("Vantrel", port, &from) &&
                snd_seq_connect_from(m_seq, m_port, from.client, from.port) == 0;
     }
 
@@ -80,6 +80,8 @@ public:
         return m_heard;
     }
     void forget() { m_heard.clear(); }
+    // The client of the port it listens to.
+    int client() const { return m_from.client; }
     // What comes within the time.
     Bytes heardWithin(int ms)
     {
@@ -89,7 +91,31 @@ public:
     }
 
 private:
+    // A port by its client's and its own name: alsa-lib parses a port by its number alone.
+    bool findPort(const char *clientName, const char *portName, snd_seq_addr_t *address)
+    {
+        snd_seq_client_info_t *client = nullptr;
+        snd_seq_port_info_t *port = nullptr;
+        snd_seq_client_info_alloca(&client);
+        snd_seq_port_info_alloca(&port);
+        snd_seq_client_info_set_client(client, -1);
+        while (snd_seq_query_next_client(m_seq, client) >= 0) {
+            if (qstrcmp(snd_seq_client_info_get_name(client), clientName) != 0)
+                continue;
+            snd_seq_port_info_set_client(port, snd_seq_client_info_get_client(client));
+            snd_seq_port_info_set_port(port, -1);
+            while (snd_seq_query_next_port(m_seq, port) >= 0) {
+                if (qstrcmp(snd_seq_port_info_get_name(port), portName) == 0) {
+                    *address = *snd_seq_port_info_get_addr(port);
+                    return true;
+                }
+            }
+        }
+        return false;
+    }
+
     snd_seq_t *m_seq = nullptr;
+    snd_seq_addr_t m_from{};
     snd_midi_event_t *m_decoder = nullptr;
     int m_port = -1;
     Bytes m_heard;
@@ -233,6 +259,53 @@ private slots:
             ended.terminate();
         ended.waitForFinished();
         QTRY_COMPARE_WITH_TIMEOUT(listener.heard(), Bytes{bytes({0x80, 64, 0})}, 2000);
+    }
+
+    // Both gloves: each a port of its own on the one client, named after its hand, the second
+    // playing channel 2 by default.
+    void eachHandAPortOfItsOwn()
+    {
+        QVERIFY(config.isValid());
+        QSettings(config.filePath(QStringLiteral("Vantrel/Vantrel.conf")), QSettings::IniFormat)
+            .clear();
+        SimulatedGlove right(QStringList{"--poses"});
+        SimulatedGlove left(QStringList{"--poses"});
+        right.process.write(pose(40, 0, 0));
+        left.process.write(pose(200, 0, 0));
+        RunningVantrel vantrel;
+        vantrel.keepSettingsIn(config.path());
+        vantrel.title = QStringLiteral("Vantrel Software - Right hand, ComPort 1");
+        QVERIFY(vantrel.start({"--com1", right.path, "--com2", left.path, "--both"}));
+        const WId first = vantrel.window;
+        const auto second =
+            waitForWindow(QStringLiteral("Vantrel Software - Left hand, ComPort 2"));
+        QVERIFY(second);
+        for (const WId window : {first, *second}) {
+            vantrel.window = window;
+            vantrel.chooseFromMenu(vantrel.layout.mnuOptions, vantrel.layout.mnuOptionsMidi);
+            const auto dialog = waitForWindow(QStringLiteral("MIDI"));
+            QVERIFY(dialog);
+            QTest::qWait(1000);
+            xdotool({"windowfocus", "--sync", QString::number(*dialog)});
+            xdotool({"key", "alt+s"}); // Send MIDI
+            QTest::qWait(300);
+            xdotool({"key", "Escape"});
+            QTRY_VERIFY(!windowShown(QStringLiteral("MIDI")));
+        }
+        MidiListener hearsRight("right"), hearsLeft("left");
+        QVERIFY(hearsRight.listen("Right Hand"));
+        QVERIFY(hearsLeft.listen("Left Hand"));
+        QCOMPARE(hearsLeft.client(), hearsRight.client());
+        right.process.write(pose(60, 0, 0));
+        left.process.write(pose(100, 0, 0));
+        // The thumb's controller, each on its hand's channel: 60/255 and 100/255 of 127.
+        QTRY_VERIFY(hearsRight.heard().contains(bytes({0xB0, 16, 30})));
+        QTRY_VERIFY2(hearsLeft.heard().contains(bytes({0xB1, 16, 50})),
+                     qPrintable(hearsLeft.heard().join(' ').toHex(' ')));
+        for (const QByteArray &message : hearsRight.heard())
+            QVERIFY((std::uint8_t(message[0]) & 0x0F) == 0);
+        for (const QByteArray &message : hearsLeft.heard())
+            QVERIFY((std::uint8_t(message[0]) & 0x0F) == 1);
     }
 
     // Two programs connected, one of which stops reading (stopped in a debugger, swapped out)
