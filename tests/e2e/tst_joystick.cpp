@@ -125,6 +125,47 @@ private slots:
         QTRY_VERIFY(!InputDevice(JoystickDevice::Name));
         QVERIFY(vantrel.isRunning());
     }
+
+    // Both gloves: a joystick each, named after its hand.
+    void eachHandAJoystickOfItsOwn()
+    {
+        QSettings(config.filePath(QStringLiteral("Vantrel/Vantrel.conf")), QSettings::IniFormat)
+            .clear();
+        SimulatedGlove right(QStringList{"--poses"});
+        SimulatedGlove left(QStringList{"--poses"});
+        right.process.write(pose(20, 200, 150));
+        left.process.write(pose(20, 40, 150));
+        RunningVantrel vantrel;
+        vantrel.keepSettingsIn(config.path());
+        vantrel.title = QStringLiteral("Vantrel Software - Right hand, ComPort 1");
+        QVERIFY(vantrel.start({"--com1", right.path, "--com2", left.path, "--both"}));
+        const WId first = vantrel.window;
+        const auto second =
+            waitForWindow(QStringLiteral("Vantrel Software - Left hand, ComPort 2"));
+        QVERIFY(second);
+        for (const WId window : {first, *second}) {
+            vantrel.window = window;
+            vantrel.chooseFromMenu(vantrel.layout.mnuCalibration,
+                                   vantrel.layout.mnuCalibrationJoystick);
+            const auto dialog = waitForWindow(QStringLiteral("Joystick"));
+            QVERIFY(dialog);
+            QTest::qWait(1000);
+            xdotool({"windowfocus", "--sync", QString::number(*dialog)});
+            xdotool({"key", "alt+a"}); // Act as a joystick
+            QTest::qWait(300);
+            xdotool({"key", "Escape"});
+            QTRY_VERIFY(!windowShown(QStringLiteral("Joystick")));
+        }
+        std::unique_ptr<InputDevice> rightStick, leftStick;
+        QTRY_VERIFY(
+            (rightStick = std::make_unique<InputDevice>("Vantrel Glove Right Hand"), *rightStick));
+        QTRY_VERIFY(
+            (leftStick = std::make_unique<InputDevice>("Vantrel Glove Left Hand"), *leftStick));
+        QVERIFY(!InputDevice(JoystickDevice::Name));
+        // Each follows its own glove: rolled right on the right hand, left on the left.
+        QTRY_VERIFY(rightStick->axis(ABS_X) > 0);
+        QTRY_VERIFY(leftStick->axis(ABS_X) < 0);
+    }
 };
 
 int main(int argc, char *argv[])
