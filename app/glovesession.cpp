@@ -193,6 +193,12 @@ int GloveSession::port() const
     return m_link.state() == GloveLink::Closed ? 0 : m_link.comm().CommPort();
 }
 
+QString GloveSession::handName() const
+{
+    return m_leftHand ? QStringLiteral("the left hand's glove")
+                      : QStringLiteral("the right hand's glove");
+}
+
 void GloveSession::setLeftHand(bool left)
 {
     m_leftHand = left;

@@ -64,6 +64,8 @@ public:
     // The hand it is worn on, kept for the glove by File > Save: by default the right for the
     // first glove, the left for the second.
     bool isLeftHand() const { return m_leftHand; }
+    // "the left hand's glove", for what is said of it in the other glove's windows.
+    QString handName() const;
     void setLeftHand(bool left);
     // With both gloves read, its window's title and what receives its outputs (OSC, the
     // joystick) name its hand; alone, nothing does, as with a single glove always.

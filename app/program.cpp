@@ -49,6 +49,11 @@ void Program::answer(GloveSession &glove)
     connect(&glove, &GloveSession::bothGlovesRequested, this, &Program::setBothGloves);
     connect(&glove, &GloveSession::closeRequested, this, [this] { setBothGloves(false); });
     connect(&glove, &GloveSession::handChanged, this, &Program::showGloves);
+    // One glove at a time moves the pointer; the other's Mouse dialog says which.
+    connect(&glove.pointer(), &GlovePointer::stateChanged, this, [this, &glove] {
+        if (GloveSession *other = otherThan(&glove))
+            other->pointer().setTakenBy(glove.pointer().isOn() ? glove.handName() : QString());
+    });
     // A pair is a left and a right glove: marking one marks the other.
     connect(&glove, &GloveSession::leftHandRequested, this, [this, &glove](bool left) {
         glove.setLeftHand(left);
@@ -88,6 +93,7 @@ void Program::setBothGloves(bool both)
         window->setClosesAlone(true);
         startLoggingSecond();
         answer(*m_second);
+        m_second->pointer().setTakenBy(m_first->pointer().isOn() ? m_first->handName() : QString());
     } else {
         // Asked for from its own window, perhaps: it goes once that has returned.
         m_first->setOtherGlove(nullptr);

@@ -29,8 +29,24 @@ GlovePointer::~GlovePointer()
     press(false);
 }
 
+void GlovePointer::setTakenBy(const QString &who)
+{
+    if (who == m_takenBy)
+        return;
+    m_takenBy = who;
+    if (!who.isEmpty())
+        setOn(false);
+    emit stateChanged();
+}
+
 bool GlovePointer::available(QString *why)
 {
+    if (!m_takenBy.isEmpty()) {
+        *why = QStringLiteral("The pointer is moved by %1: one glove at a time moves it. Clear "
+                              "the check box in that glove's Mouse dialog first.")
+                   .arg(m_takenBy);
+        return false;
+    }
     if (!m_opened) {
         m_opened = true;
         m_device = m_openDevice(&m_unavailable);

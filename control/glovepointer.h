@@ -61,6 +61,9 @@ public:
 
     // Whether this session's pointer can be moved; when not, `why` says so.
     bool available(QString *why) override;
+    // One glove at a time moves the pointer: while the other does, this one is not available,
+    // and says which glove does (`who`, "the right hand's glove"); nothing when none does.
+    void setTakenBy(const QString &who);
     // Which way it reaches other programs, once available; nothing where there is one way.
     QString reach() const { return m_device ? m_device->reach() : QString(); }
     // Why the pause key does not work while on, or nothing when it does.
@@ -103,6 +106,7 @@ private:
     bool m_opened = false;
     QString m_unavailable;
     QString m_pauseKeyProblem;
+    QString m_takenBy;
 
     Settings m_settings;
     bool m_on = false;

@@ -192,6 +192,38 @@ private slots:
             QStringLiteral(" packets a second, 2 bytes skipped")));
     }
 
+    // With both gloves, one at a time moves the pointer: the other's Mouse dialog says which,
+    // and offers nothing to tick until that one lets go.
+    void oneGloveAtATimeMovesThePointer()
+    {
+        struct StandIn : PointerDevice
+        {
+            void move(int, int) override {}
+            void setLeftButton(bool) override {}
+            bool setKey(QKeyCombination, bool) override { return true; }
+            bool watchPauseKey(std::function<void()>, QString *) override { return true; }
+            void unwatchPauseKey() override {}
+        };
+        GlovePointer pointer([](QString *) { return std::make_unique<StandIn>(); });
+        HandReading reading;
+        Calibration calibration;
+        calibration.roll = TiltRange{40, 100, 200};
+        calibration.pitch = TiltRange{60, 150, 240};
+        reading.setCalibration(calibration);
+        FrmMouse dialog(pointer, reading);
+        pointer.setOn(true);
+        QVERIFY(pointer.isOn());
+        pointer.setTakenBy(QStringLiteral("the left hand's glove"));
+        QVERIFY(!pointer.isOn());
+        dialog.showState();
+        QVERIFY(!dialog.chkMove->isEnabled());
+        QVERIFY2(dialog.lblState->text().contains(QLatin1String("the left hand's glove")),
+                 qPrintable(dialog.lblState->text()));
+        pointer.setTakenBy(QString());
+        dialog.showState();
+        QVERIFY(dialog.chkMove->isEnabled());
+    }
+
     // Where the pointer cannot be moved, the Mouse dialog says why and offers nothing to tick.
     void mouseSaysWhyThePointerCannotMove()
     {
