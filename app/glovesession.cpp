@@ -188,6 +188,21 @@ bool GloveSession::finishRecording()
     return m_sinks.finish();
 }
 
+void GloveSession::rememberLoggingChoices(const QString &path, const QString &target)
+{
+    m_sinks.rememberChoices(path.isEmpty() ? QString() : QFileInfo(path).absolutePath(), target);
+}
+
+void GloveSession::showLoggingProblem(const QString &problem)
+{
+    dataLogging()->showProblem(problem);
+}
+
+void GloveSession::stopLogging()
+{
+    m_sinks.stop();
+}
+
 int GloveSession::port() const
 {
     return m_link.state() == GloveLink::Closed ? 0 : m_link.comm().CommPort();
@@ -331,15 +346,11 @@ FrmDataLog *GloveSession::dataLogging()
 {
     if (!m_dataLogging) {
         m_dataLogging = std::make_unique<FrmDataLog>(m_sinks);
+        // The program starts and stops every glove's logging together.
         connect(m_dataLogging.get(), &FrmDataLog::loggingRequested, this,
-                [this](const QString &path, const QString &target) {
-                    QString error;
-                    if (!startLogging(path, target, &error))
-                        return m_dataLogging->showProblem(error);
-                    m_sinks.rememberChoices(
-                        path.isEmpty() ? QString() : QFileInfo(path).absolutePath(), target);
-                });
-        connect(m_dataLogging.get(), &FrmDataLog::stopRequested, &m_sinks, &SampleSinks::stop);
+                &GloveSession::loggingRequested);
+        connect(m_dataLogging.get(), &FrmDataLog::stopRequested, this,
+                &GloveSession::loggingStopRequested);
     }
     return m_dataLogging.get();
 }

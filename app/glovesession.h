@@ -47,6 +47,11 @@ public:
     // the window.
     void startUp();
 
+    // What Data Logging was asked for, kept for the next time; a problem said there; stops
+    // recording and forwarding.
+    void rememberLoggingChoices(const QString &path, const QString &target);
+    void showLoggingProblem(const QString &problem);
+    void stopLogging();
     // The recording now running, or none: another glove's is put on its clock.
     Recording *runningRecording() { return m_sinks.runningRecording(); }
     // Its part of the Exit sequence: its outputs end, its port closes. Then finishRecording()
@@ -94,6 +99,9 @@ signals:
     void saveRequested();
     void bothGlovesRequested(bool both);
     void leftHandRequested(bool left);
+    // Data Logging's Start and Stop.
+    void loggingRequested(const QString &path, const QString &target);
+    void loggingStopRequested();
     // The hand it is worn on changed: the saved one of a glove that came.
     void handChanged();
     // Its window closed, where that ends this glove alone.

@@ -49,6 +49,18 @@ void Program::answer(GloveSession &glove)
     connect(&glove, &GloveSession::bothGlovesRequested, this, &Program::setBothGloves);
     connect(&glove, &GloveSession::closeRequested, this, [this] { setBothGloves(false); });
     connect(&glove, &GloveSession::handChanged, this, &Program::showGloves);
+    connect(&glove, &GloveSession::loggingRequested, this,
+            [this, &glove](const QString &path, const QString &target) {
+                QString error;
+                if (!logBoth(glove, path, target, &error))
+                    return glove.showLoggingProblem(error);
+                glove.rememberLoggingChoices(path, target);
+            });
+    connect(&glove, &GloveSession::loggingStopRequested, this, [this] {
+        for (GloveSession *each : {m_first.get(), m_second.get()})
+            if (each)
+                each->stopLogging();
+    });
     // One glove at a time moves the pointer; the other's Mouse dialog says which.
     connect(&glove.pointer(), &GlovePointer::stateChanged, this, [this, &glove] {
         if (GloveSession *other = otherThan(&glove))
@@ -117,24 +129,56 @@ void Program::showGloves()
     }
 }
 
-// The second glove recorded and forwarded where the command line asked for the first: its
-// recording beside the first's, named by its hand ("run-left.csv" beside "run.csv"), its
-// Seconds on the first's clock, so that the same instant is the same Seconds in both.
+namespace {
+
+// Where another glove's recording goes beside one: named by its hand ("run-left.csv" beside
+// "run.csv").
+QString besideWithHand(const QString &path, bool left)
+{
+    const QFileInfo given(path);
+    return given.dir().filePath(QStringLiteral("%1-%2%3").arg(
+        given.completeBaseName(), left ? QStringLiteral("left") : QStringLiteral("right"),
+        given.suffix().isEmpty() ? QString() : QLatin1Char('.') + given.suffix()));
+}
+
+} // namespace
+
+// Both gloves logged together, as one asked: the other's recording beside, its Seconds on the
+// asking one's clock, so that the same instant is the same Seconds in both. False, with why,
+// when either cannot start; then neither runs.
+bool Program::logBoth(GloveSession &asking, const QString &path, const QString &target,
+                      QString *error)
+{
+    if (!asking.startLogging(path, target, error))
+        return false;
+    GloveSession *other = otherThan(&asking);
+    if (!other)
+        return true;
+    if (!other->startLogging(path.isEmpty() ? QString() : besideWithHand(path, other->isLeftHand()),
+                             target, error)) {
+        *error = QStringLiteral("%1: %2").arg(other->handName(), *error);
+        asking.stopLogging();
+        return false;
+    }
+    if (Recording *first = asking.runningRecording(), *second = other->runningRecording();
+        first && second)
+        second->setBegan(first->began());
+    return true;
+}
+
+// The second glove, once made, logged as the command line asked for the first.
 void Program::startLoggingSecond()
 {
-    Recording *first = m_first->runningRecording();
-    QString path;
-    if (first && !m_recordPath.isEmpty()) {
-        const QFileInfo given(m_recordPath);
-        path = given.dir().filePath(QStringLiteral("%1-%2%3").arg(
-            given.completeBaseName(),
-            m_second->isLeftHand() ? QStringLiteral("left") : QStringLiteral("right"),
-            given.suffix().isEmpty() ? QString() : QLatin1Char('.') + given.suffix()));
-    }
+    if (m_recordPath.isEmpty() && m_target.isEmpty())
+        return;
     QString error;
+    const QString path = m_first->runningRecording() && !m_recordPath.isEmpty()
+                             ? besideWithHand(m_recordPath, m_second->isLeftHand())
+                             : QString();
     if (!m_second->startLogging(path, m_target, &error))
         return m_second->mainWindow()->sayInStatusBar(QStringLiteral("Not logged: %1").arg(error));
-    if (Recording *second = m_second->runningRecording(); second && first)
+    if (Recording *first = m_first->runningRecording(), *second = m_second->runningRecording();
+        first && second)
         second->setBegan(first->began());
 }
 

@@ -45,6 +45,7 @@ private:
     void save();
     void showGloves();
     void startLoggingSecond();
+    bool logBoth(GloveSession &asking, const QString &path, const QString &target, QString *error);
     GloveSession *otherThan(const GloveSession *glove);
 
     PortDevices m_devices;

@@ -6,6 +6,7 @@
 #include "frmmidi.h"
 #include "frmmouse.h"
 #include "glovepointer.h"
+#include "program.h"
 #include "samplepresentation.h"
 #include "testlink.h"
 #include "twips.h"
@@ -20,6 +21,7 @@
 #include <QScopeGuard>
 #include <QSettings>
 #include <QSpinBox>
+#include <QTemporaryDir>
 #include <QTimer>
 
 namespace {
@@ -190,6 +192,30 @@ private slots:
                                                                   QStringLiteral("\nStreaming: ")));
         QTRY_VERIFY(frmComPort()->lblLineState->text().endsWith(
             QStringLiteral(" packets a second, 2 bytes skipped")));
+    }
+
+    // With both gloves, Data Logging's Start in either window records both, on one clock,
+    // the other beside as its hand names it; Stop in either stops both.
+    void dataLoggingRecordsBothGloves()
+    {
+        Program &program = *runningProgram();
+        program.setBothGloves(true);
+        QVERIFY(program.second());
+        const auto alone = qScopeGuard([&program] {
+            program.setBothGloves(false);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        });
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("run.csv"));
+        emit program.first().loggingRequested(path, QString());
+        QVERIFY(QFile::exists(path));
+        QVERIFY(QFile::exists(folder.filePath(QStringLiteral("run-left.csv"))));
+        QVERIFY(program.second()->runningRecording());
+        QVERIFY(program.second()->runningRecording()->began() ==
+                program.first().runningRecording()->began());
+        emit program.second()->loggingStopRequested();
+        QVERIFY(!program.first().runningRecording());
+        QVERIFY(!program.second()->runningRecording());
     }
 
     // With both gloves, one at a time moves the pointer: the other's Mouse dialog says which,
