@@ -17,7 +17,8 @@
 // "midi:PATH" the fitted glove sending MIDI, eight controllers and a note (Options > MIDI...; the
 // ALSA sequencer is needed, so run it in tools/guest-run); "joystick:PATH" the fitted glove acting
 // as a joystick (Calibration > Joystick; uinput is needed, so run it in tools/guest-run too);
-// "pass:PATH" the Qt
+// "both:PATH" two gloves at once (--both), each in its window, fed the same packets on two
+// lines (its frames per second are the two windows' together); "pass:PATH" the Qt
 // floor letting pending events run once after each packet. Every program runs
 // with settings of the benchmark's own, never the user's.
 #include "packetstream.h"
@@ -57,6 +58,8 @@ constexpr char Midi[] = "midi:";
 constexpr char Joystick[] = "joystick:";
 // The Qt floor letting pending events run after each packet, as the program does.
 constexpr char Pass[] = "pass:";
+// Both gloves at once, each on a line of its own.
+constexpr char Both[] = "both:";
 
 double residentMiBOf(qint64 pid, const char *field)
 {
@@ -290,6 +293,8 @@ struct Contender
     QProcess server;
     QString display;
     PseudoTerminal line;
+    // The second glove's, for both at once.
+    std::unique_ptr<PseudoTerminal> secondLine;
     QProcess process;
     // The frame log goes to a file: a pipe nobody reads while the stream runs would fill up
     // and stop the program.
@@ -330,6 +335,14 @@ QString startContender(Contender &c, int firstDisplay)
     vantrel.setProcessEnvironment(environment);
     QStringList arguments{"--com1", c.line.devicePath(), "--com2", "/dev/vantrel-none"};
     QString path = program;
+    QString title = QStringLiteral("Vantrel Software");
+    if (program.startsWith(QLatin1String(Both))) {
+        path = program.mid(qstrlen(Both));
+        c.secondLine = std::make_unique<PseudoTerminal>();
+        arguments = QStringList{"--com1", c.line.devicePath(), "--com2",
+                                c.secondLine->devicePath(), "--both"};
+        title = QStringLiteral("Vantrel Software - Right hand, ComPort 1");
+    }
     const QString osc = QStringLiteral("127.0.0.1:%1").arg(oscPort);
     if (program.startsWith(QLatin1String(WithSinks))) {
         path = program.mid(qstrlen(WithSinks));
@@ -350,7 +363,7 @@ QString startContender(Contender &c, int firstDisplay)
     }
     vantrel.start(path, arguments);
     // Several start at once on a busy machine: they are given time.
-    const auto window = XSession::waitForWindow(QStringLiteral("Vantrel Software"), 30000);
+    const auto window = XSession::waitForWindow(title, 30000);
     if (!window) {
         // What the program said last, when it said anything, says more than QProcess.
         QFile said(c.frameLog.fileName());
@@ -369,9 +382,12 @@ QString startContender(Contender &c, int firstDisplay)
         return QStringLiteral("the MIDI dialog did not come");
     if (program.startsWith(QLatin1String(Joystick)) && !turnJoystickOn(*window))
         return QStringLiteral("the Joystick dialog did not come");
-    for (int i = 0; i < 1000 && !c.line.isDeviceOpen(); ++i)
+    const auto open = [&c] {
+        return c.line.isDeviceOpen() && (!c.secondLine || c.secondLine->isDeviceOpen());
+    };
+    for (int i = 0; i < 1000 && !open(); ++i)
         QThread::msleep(10);
-    return c.line.isDeviceOpen() ? QString() : QStringLiteral("the line was not opened in 10 s");
+    return open() ? QString() : QStringLiteral("the line was not opened in 10 s");
 }
 
 // Runs every program at once, each in its own X server, and feeds them the same packets in
@@ -422,8 +438,11 @@ std::vector<Run> measureRound(const QStringList &programs, qint64 mainServerPid,
                                      std::uint8_t(changing ? i : 2)};
             const QByteArray bytes = packetBytes(sample);
             written[i] = Clock::now();
-            for (auto &c : contenders)
+            for (auto &c : contenders) {
                 c->line.write(bytes);
+                if (c->secondLine)
+                    c->secondLine->write(bytes);
+            }
             next += LinePacketPeriod;
             std::this_thread::sleep_until(next);
         }
