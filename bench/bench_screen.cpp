@@ -157,16 +157,7 @@ bool checkInDialog(WId window, QMenu *menu, QAction *entry, const QString &title
                    const char *mnemonic)
 {
     menuGuide->window = window;
-    menuGuide->chooseFromMenu(menu, entry);
-    const auto dialog = XSession::waitForWindow(title);
-    if (!dialog)
-        return false;
-    XSession::xdotool({"windowfocus", "--sync", QString::number(*dialog)});
-    QThread::msleep(200);
-    XSession::xdotool({"key", mnemonic});
-    QThread::msleep(200);
-    XSession::xdotool({"key", "Escape"});
-    return true;
+    return menuGuide->checkInDialog(menu, entry, title, mnemonic);
 }
 
 // Calibration > Mouse: the glove moves the pointer.
@@ -339,8 +330,8 @@ QString startContender(Contender &c, int firstDisplay)
     if (program.startsWith(QLatin1String(Both))) {
         path = program.mid(qstrlen(Both));
         c.secondLine = std::make_unique<PseudoTerminal>();
-        arguments = QStringList{"--com1", c.line.devicePath(), "--com2",
-                                c.secondLine->devicePath(), "--both"};
+        arguments = QStringList{"--com1", c.line.devicePath(), "--com2", c.secondLine->devicePath(),
+                                "--both"};
         title = QStringLiteral("Vantrel Software - Right hand, ComPort 1");
     }
     const QString osc = QStringLiteral("127.0.0.1:%1").arg(oscPort);

@@ -6,7 +6,6 @@
 // opens, on the X server's German layout, where the key that types Z is the one a US keyboard
 // calls Y. Needs the kernel's uinput: where this machine's has none, the test runs itself on
 // Debian's kernel through the project's guest runner.
-#include "calibrationstore.h"
 #include "frmmouse.h"
 #include "glovepointer.h"
 #include "handreading.h"
@@ -57,19 +56,10 @@ private slots:
     void pointerAndKeysThroughTheKernel()
     {
         QVERIFY(config.isValid());
+        QString error;
+        QVERIFY2(saveFittedGlove(config.path(), &error), qPrintable(error));
         QSettings settings(config.filePath(QStringLiteral("Vantrel/Vantrel.conf")),
                            QSettings::IniFormat);
-        GloveSettings saved;
-        for (auto &finger : saved.calibration.fingers)
-            finger = FingerRange{20, 220};
-        saved.calibration.roll = TiltRange{40, 100, 200};
-        saved.calibration.pitch = TiltRange{60, 150, 240};
-        HandShapes shapes = HandShapes::defaults();
-        shapes.recognise = true;
-        QString error;
-        QVERIFY2(CalibrationStore::save(settings, QStringLiteral("com1"), QStringLiteral("com1"),
-                                        saved, shapes, &error),
-                 qPrintable(error));
         settings.setValue(QStringLiteral("ShapeKeys/com1/xxxx"), QStringLiteral("Z"));
         settings.sync();
         QCOMPARE(QProcess::execute(QStringLiteral("setxkbmap"), {QStringLiteral("de")}), 0);

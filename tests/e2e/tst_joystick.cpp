@@ -4,7 +4,6 @@
 // rest and every button up when the glove is unplugged, and the device gone when it is turned
 // off. The kernel's uinput is needed; where this machine's has none, the test runs itself on
 // Debian's kernel through the project's guest runner.
-#include "calibrationstore.h"
 #include "frmjoystick.h"
 #include "glovejoystick.h"
 #include "handreading.h"
@@ -43,20 +42,8 @@ private slots:
         // The glove calibrated, its neutral pose off the raw range's middle, and its shapes
         // recognised, as File > Save keeps them.
         QVERIFY(config.isValid());
-        QSettings settings(config.filePath(QStringLiteral("Vantrel/Vantrel.conf")),
-                           QSettings::IniFormat);
-        GloveSettings saved;
-        for (auto &finger : saved.calibration.fingers)
-            finger = FingerRange{20, 220};
-        saved.calibration.roll = TiltRange{40, 100, 200};
-        saved.calibration.pitch = TiltRange{60, 150, 240};
-        HandShapes shapes = HandShapes::defaults();
-        shapes.recognise = true;
         QString error;
-        QVERIFY2(CalibrationStore::save(settings, QStringLiteral("com1"), QStringLiteral("com1"),
-                                        saved, shapes, &error),
-                 qPrintable(error));
-        settings.sync();
+        QVERIFY2(saveFittedGlove(config.path(), &error), qPrintable(error));
 
         SimulatedGlove glove(QStringList{"--poses"});
         glove.process.write(pose(20, 100, 150));
@@ -137,23 +124,13 @@ private slots:
         left.process.write(pose(20, 40, 150));
         RunningVantrel vantrel;
         vantrel.keepSettingsIn(config.path());
-        vantrel.title = QStringLiteral("Vantrel Software - Right hand, ComPort 1");
-        QVERIFY(vantrel.start({"--com1", right.path, "--com2", left.path, "--both"}));
-        const WId first = vantrel.window;
-        const auto second =
-            waitForWindow(QStringLiteral("Vantrel Software - Left hand, ComPort 2"));
+        const auto second = vantrel.startBoth(right.path, left.path);
         QVERIFY(second);
-        for (const WId window : {first, *second}) {
+        for (const WId window : {vantrel.window, *second}) {
             vantrel.window = window;
-            vantrel.chooseFromMenu(vantrel.layout.mnuCalibration,
-                                   vantrel.layout.mnuCalibrationJoystick);
-            const auto dialog = waitForWindow(QStringLiteral("Joystick"));
-            QVERIFY(dialog);
-            QTest::qWait(1000);
-            xdotool({"windowfocus", "--sync", QString::number(*dialog)});
-            xdotool({"key", "alt+a"}); // Act as a joystick
-            QTest::qWait(300);
-            xdotool({"key", "Escape"});
+            QVERIFY(vantrel.checkInDialog(vantrel.layout.mnuCalibration,
+                                          vantrel.layout.mnuCalibrationJoystick,
+                                          QStringLiteral("Joystick"), "alt+a"));
             QTRY_VERIFY(!windowShown(QStringLiteral("Joystick")));
         }
         std::unique_ptr<InputDevice> rightStick, leftStick;

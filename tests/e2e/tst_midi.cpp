@@ -274,22 +274,12 @@ private slots:
         left.process.write(pose(200, 0, 0));
         RunningVantrel vantrel;
         vantrel.keepSettingsIn(config.path());
-        vantrel.title = QStringLiteral("Vantrel Software - Right hand, ComPort 1");
-        QVERIFY(vantrel.start({"--com1", right.path, "--com2", left.path, "--both"}));
-        const WId first = vantrel.window;
-        const auto second =
-            waitForWindow(QStringLiteral("Vantrel Software - Left hand, ComPort 2"));
+        const auto second = vantrel.startBoth(right.path, left.path);
         QVERIFY(second);
-        for (const WId window : {first, *second}) {
+        for (const WId window : {vantrel.window, *second}) {
             vantrel.window = window;
-            vantrel.chooseFromMenu(vantrel.layout.mnuOptions, vantrel.layout.mnuOptionsMidi);
-            const auto dialog = waitForWindow(QStringLiteral("MIDI"));
-            QVERIFY(dialog);
-            QTest::qWait(1000);
-            xdotool({"windowfocus", "--sync", QString::number(*dialog)});
-            xdotool({"key", "alt+s"}); // Send MIDI
-            QTest::qWait(300);
-            xdotool({"key", "Escape"});
+            QVERIFY(vantrel.checkInDialog(vantrel.layout.mnuOptions, vantrel.layout.mnuOptionsMidi,
+                                          QStringLiteral("MIDI"), "alt+s"));
             QTRY_VERIFY(!windowShown(QStringLiteral("MIDI")));
         }
         MidiListener hearsRight("right"), hearsLeft("left");

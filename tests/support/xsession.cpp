@@ -1,5 +1,6 @@
 #include "xsession.h"
 
+#include "calibrationstore.h"
 #include "look.h"
 
 #include <QDir>
@@ -11,6 +12,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QSettings>
 #include <QStatusBar>
 #include <QThread>
 #include <cerrno>
@@ -235,6 +237,44 @@ bool RunningVantrel::start(const QStringList &arguments, const QStringList &laun
     const auto found = XSession::waitForWindow(title, timeoutMs);
     window = found.value_or(0);
     return found.has_value();
+}
+
+bool RunningVantrel::checkInDialog(QMenu *menu, QAction *entry, const QString &title,
+                                   const char *mnemonic)
+{
+    chooseFromMenu(menu, entry);
+    const auto dialog = XSession::waitForWindow(title);
+    if (!dialog)
+        return false;
+    QTest::qWait(1000); // the dialog is mapped a moment after its window is made
+    XSession::xdotool({"windowfocus", "--sync", QString::number(*dialog)});
+    XSession::xdotool({"key", mnemonic});
+    QTest::qWait(300);
+    XSession::xdotool({"key", "Escape"});
+    return true;
+}
+
+std::optional<WId> RunningVantrel::startBoth(const QString &com1, const QString &com2,
+                                             const QStringList &more)
+{
+    title = QStringLiteral("Vantrel Software - Right hand, ComPort 1");
+    if (!start(QStringList{"--com1", com1, "--com2", com2, "--both"} + more))
+        return std::nullopt;
+    return XSession::waitForWindow(QStringLiteral("Vantrel Software - Left hand, ComPort 2"));
+}
+
+bool saveFittedGlove(const QString &folder, QString *error)
+{
+    QSettings settings(folder + QStringLiteral("/Vantrel/Vantrel.conf"), QSettings::IniFormat);
+    GloveSettings saved;
+    for (auto &finger : saved.calibration.fingers)
+        finger = FingerRange{20, 220};
+    saved.calibration.roll = TiltRange{40, 100, 200};
+    saved.calibration.pitch = TiltRange{60, 150, 240};
+    HandShapes shapes = HandShapes::defaults();
+    shapes.recognise = true;
+    return CalibrationStore::save(settings, QStringLiteral("com1"), QStringLiteral("com1"), saved,
+                                  shapes, error);
 }
 
 void RunningVantrel::keepSettingsIn(const QString &folder)

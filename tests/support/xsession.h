@@ -89,6 +89,11 @@ private:
     int m_port = 0;
 };
 
+// Saves, as File > Save keeps them in the settings under `folder`, the glove on "com1"
+// calibrated (fingers 20 open to 220 bent, roll 40-100-200, pitch 60-150-240) with its hand
+// shapes recognised; false, with why, when it cannot.
+bool saveFittedGlove(const QString &folder, QString *error);
+
 // The program running on the X server, with the places of its controls taken from a copy of
 // the main window that is never shown.
 class RunningVantrel
@@ -105,6 +110,13 @@ public:
     bool isRunning() const { return process.state() == QProcess::Running; }
 
     void chooseFromMenu(QMenu *menu, QAction *entry);
+    // A dialog from the menu of `window`, its check box checked by its mnemonic ("alt+a"),
+    // then away with Escape; false when the dialog did not come.
+    bool checkInDialog(QMenu *menu, QAction *entry, const QString &title, const char *mnemonic);
+    // Starts the program on both gloves (--both, the first on ComPort 1), `window` the first
+    // glove's; the second glove's window, or none when either did not come.
+    std::optional<WId> startBoth(const QString &com1, const QString &com2,
+                                 const QStringList &more = {});
     // Options > Com Port, a click on the port's option, then OK.
     bool choosePort(int port);
     // Clicks on the options in the open port settings window, as fast as xdotool can.
