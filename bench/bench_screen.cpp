@@ -102,6 +102,8 @@ struct Run
     double framesPerSecond = -1; // -1: the program keeps no frame log
     double latencyMedianMs = -1;
     double latencyP99Ms = -1;
+    // The second glove's window, for both at once; the figures above are the first's.
+    double secondLatencyP99Ms = -1;
     long long presented = -1;
     bool inOrder = true;
     bool measured = false; // false: the program did not get going, and nothing here counts
@@ -217,15 +219,17 @@ void readFrames(const QString &path, const std::vector<Clock::time_point> &writt
 {
     const double wall = std::chrono::duration<double>(ended - started).count();
     const std::size_t total = written.size();
-    // "vantrel.frames: frame <ns> samples=<n> input1=<hi> input2=<lo>"
+    // "vantrel.frames: frame <ns> samples=<n> input1=<hi> input2=<lo>[ second]"
     static const QRegularExpression frameLine(
-        QStringLiteral("frame (\\d+) samples=(\\d+) input1=(\\d*) input2=(\\d*)"));
+        QStringLiteral("frame (\\d+) samples=(\\d+) input1=(\\d*) input2=(\\d*)( second)?"));
     QFile log(path);
     log.open(QIODevice::ReadOnly);
     std::vector<Frame> frames;
+    std::vector<Frame> secondFrames;
     for (const auto &match : frameLine.globalMatch(QString::fromLocal8Bit(log.readAll())))
-        frames.push_back({match.captured(1).toLongLong(), match.captured(2).toULongLong(),
-                          std::size_t(match.captured(3).toInt() << 8 | match.captured(4).toInt())});
+        (match.captured(5).isEmpty() ? frames : secondFrames)
+            .push_back({match.captured(1).toLongLong(), match.captured(2).toULongLong(),
+                        std::size_t(match.captured(3).toInt() << 8 | match.captured(4).toInt())});
     if (frames.empty())
         return;
 
@@ -234,24 +238,31 @@ void readFrames(const QString &path, const std::vector<Clock::time_point> &writt
     };
     const qint64 from = nsOf(started);
     const qint64 to = nsOf(ended);
-    const auto painted = std::count_if(frames.begin(), frames.end(),
-                                       [&](const Frame &f) { return f.ns >= from && f.ns <= to; });
+    const auto inStream = [&](const Frame &f) { return f.ns >= from && f.ns <= to; };
+    const auto painted = std::count_if(frames.begin(), frames.end(), inStream) +
+                         std::count_if(secondFrames.begin(), secondFrames.end(), inStream);
     run.framesPerSecond = double(painted) / wall;
     run.presented = (long long)frames.back().presented;
     if (!changing)
         return;
 
     // Each packet reaches the screen with the first frame that shows it or a later one.
-    std::vector<double> latencies;
-    std::size_t next = 0;
-    for (std::size_t k = 0; k < total; ++k) {
-        const qint64 sent = nsOf(written[k]);
-        while (next < frames.size() && (frames[next].ns < sent || frames[next].newest < k))
-            ++next;
-        if (next == frames.size())
-            break;
-        latencies.push_back(double(frames[next].ns - sent) / 1e6);
-    }
+    const auto latenciesOf = [&](const std::vector<Frame> &shown) {
+        std::vector<double> latencies;
+        std::size_t next = 0;
+        for (std::size_t k = 0; k < total; ++k) {
+            const qint64 sent = nsOf(written[k]);
+            while (next < shown.size() && (shown[next].ns < sent || shown[next].newest < k))
+                ++next;
+            if (next == shown.size())
+                break;
+            latencies.push_back(double(shown[next].ns - sent) / 1e6);
+        }
+        return latencies;
+    };
+    const std::vector<double> latencies = latenciesOf(frames);
+    if (!secondFrames.empty())
+        run.secondLatencyP99Ms = percentile(latenciesOf(secondFrames), 0.99);
     for (std::size_t i = 1; i < frames.size(); ++i)
         run.inOrder = run.inOrder && frames[i].newest >= frames[i - 1].newest;
     run.latencyMedianMs = median(latencies);
@@ -559,6 +570,7 @@ int main(int argc, char *argv[])
         const double fps = of(runs, &Run::framesPerSecond);
         const double latencyMedian = of(runs, &Run::latencyMedianMs);
         const double latencyP99 = of(runs, &Run::latencyP99Ms);
+        const double secondP99 = of(runs, &Run::secondLatencyP99Ms);
         const double peak = of(runs, &Run::peakMiB);
         const double growth = of(runs, &Run::growthMiB);
         std::printf("%s\n", qPrintable(program));
@@ -584,6 +596,9 @@ int main(int argc, char *argv[])
                     qPrintable(figure(latencyMedian)));
         std::printf("  packet to screen, 99th percentile       %8s ms   goal <= 22 ms\n",
                     qPrintable(figure(latencyP99)));
+        if (secondP99 >= 0)
+            std::printf("  the same, the second glove's window     %8s ms   goal <= 22 ms\n",
+                        qPrintable(figure(secondP99)));
         std::printf("  packets presented (fewest of a round)   %8s of %zu%s\n",
                     qPrintable(fewest < 0 ? QStringLiteral("n/a") : QString::number(fewest)), sent,
                     inOrder ? "" : ", OUT OF ORDER");

@@ -499,9 +499,11 @@ bool FrmFlex::paintFrame(QEvent *request)
     // Requests posted before this frame have nothing left to paint.
     QCoreApplication::removePostedEvents(this, QEvent::UpdateRequest);
     m_framePacer.framePainted([this] {
-        return QStringLiteral("samples=%1 input1=%2 input2=%3")
+        // The second glove's window says so, for a benchmark to tell the windows apart.
+        return QStringLiteral("samples=%1 input1=%2 input2=%3%4")
             .arg(m_samplesShown)
-            .arg(lblRawDataInput1->text(), lblRawDataInput2->text());
+            .arg(lblRawDataInput1->text(), lblRawDataInput2->text(),
+                 m_closesAlone ? QStringLiteral(" second") : QString());
     });
     return handled;
 }
