@@ -358,11 +358,15 @@ FrmDataLog *GloveSession::dataLogging()
 // File > Save: the calibration in effect, the filter's state and each output's settings for the
 // glove on the line (the pointer's are the same for every glove); the hand shapes, where logging
 // goes and the scope's settings for all.
-void GloveSession::save()
+void GloveSession::save(bool bothGloves)
 {
     const GloveSettings saving{m_reading.calibration(), m_reading.filtering()};
     const auto settings = CalibrationStore::userSettings();
     m_sinks.saveSettings(*settings);
+    if (bothGloves)
+        CalibrationStore::saveGloveHandShapes(*settings, m_glove, m_reading.handShapes());
+    else
+        CalibrationStore::removeGloveHandShapes(*settings, m_glove);
     settings->setValue(handKey(m_glove), m_leftHand ? "left" : "right");
     for (const auto &output : m_outputs)
         output->saveSettings(*settings, m_glove);
@@ -403,6 +407,12 @@ void GloveSession::applySavedGloveSettings()
     if (saved)
         m_reading.setFiltering(saved->filter);
     if (settings) {
+        // Its own hand shapes, where it was saved as one of two.
+        QString unread;
+        if (const auto shapes = CalibrationStore::loadGloveHandShapes(*settings, key, &unread))
+            m_reading.setHandShapes(*shapes);
+        if (!unread.isEmpty())
+            std::fprintf(stderr, "Vantrel: %s\n", qPrintable(unread));
         for (const auto &output : m_outputs)
             output->loadSettings(*settings, key);
         const QString hand = settings->value(handKey(key)).toString();

@@ -60,8 +60,8 @@ public:
     bool finishRecording();
 
     // File > Save for this glove: its calibration, filter and outputs' settings, and what is
-    // common to all.
-    void save();
+    // common to all; with both gloves read, its hand shapes for it alone too.
+    void save(bool bothGloves);
     // The port it reads now, 1 or 2; 0 while closed.
     int port() const;
     // The other glove, whose port this one refuses; none alone.

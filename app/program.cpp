@@ -196,9 +196,10 @@ void Program::save()
         else
             settings->remove(BothGlovesKey);
     }
-    for (GloveSession *glove : {m_first.get(), m_second.get()})
+    // The second first: the hand shapes common to all are the first glove's.
+    for (GloveSession *glove : {m_second.get(), m_first.get()})
         if (glove)
-            glove->save();
+            glove->save(bothGloves());
 }
 
 void Program::runExitSequence()

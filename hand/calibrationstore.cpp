@@ -128,11 +128,19 @@ std::optional<GloveSettings> load(QSettings &settings, const QString &glove, QSt
     return saved;
 }
 
-std::optional<HandShapes> loadHandShapes(QSettings &settings, QString *problem)
+namespace {
+
+QString gloveHandShapesGroup(const QString &glove)
+{
+    return QStringLiteral("GloveHandShapes/") + glove;
+}
+
+std::optional<HandShapes> loadHandShapesIn(QSettings &settings, const QString &group,
+                                           QString *problem)
 {
     if (!readable(settings, problem))
         return std::nullopt;
-    settings.beginGroup(HandShapesGroup);
+    settings.beginGroup(group);
     const QStringList keys = settings.childKeys();
     HandShapes saved = HandShapes::defaults();
     QString why;
@@ -163,17 +171,45 @@ std::optional<HandShapes> loadHandShapes(QSettings &settings, QString *problem)
     return saved;
 }
 
+void writeHandShapes(QSettings &settings, const QString &group, const HandShapes &shapes)
+{
+    settings.beginGroup(group);
+    settings.setValue(QStringLiteral("Recognise"), switchText(shapes.recognise));
+    for (int pattern = 0; pattern < HandShapes::Patterns; ++pattern)
+        settings.setValue(HandShapes::code(pattern), shapes.names[pattern]);
+    settings.endGroup();
+}
+
+} // namespace
+
+std::optional<HandShapes> loadHandShapes(QSettings &settings, QString *problem)
+{
+    return loadHandShapesIn(settings, HandShapesGroup, problem);
+}
+
+std::optional<HandShapes> loadGloveHandShapes(QSettings &settings, const QString &glove,
+                                              QString *problem)
+{
+    return loadHandShapesIn(settings, gloveHandShapesGroup(glove), problem);
+}
+
+void saveGloveHandShapes(QSettings &settings, const QString &glove, const HandShapes &shapes)
+{
+    settings.remove(gloveHandShapesGroup(glove));
+    writeHandShapes(settings, gloveHandShapesGroup(glove), shapes);
+}
+
+void removeGloveHandShapes(QSettings &settings, const QString &glove)
+{
+    settings.remove(gloveHandShapesGroup(glove));
+}
+
 bool save(QSettings &settings, const QString &glove, const QString &label,
           const GloveSettings &saved, const HandShapes &shapes, QString *error)
 {
     settings.remove(HandShapesGroup);
-    if (!(shapes == HandShapes::defaults())) {
-        settings.beginGroup(HandShapesGroup);
-        settings.setValue(QStringLiteral("Recognise"), switchText(shapes.recognise));
-        for (int pattern = 0; pattern < HandShapes::Patterns; ++pattern)
-            settings.setValue(HandShapes::code(pattern), shapes.names[pattern]);
-        settings.endGroup();
-    }
+    if (!(shapes == HandShapes::defaults()))
+        writeHandShapes(settings, HandShapesGroup, shapes);
     settings.remove(group(glove));
     if (!saved.isDefault()) {
         settings.beginGroup(group(glove));

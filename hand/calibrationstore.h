@@ -40,6 +40,12 @@ std::optional<GloveSettings> load(QSettings &settings, const QString &glove, QSt
 // The saved hand shapes, the same for every glove, or nothing when there are none; like a
 // glove's entry, used whole or not at all.
 std::optional<HandShapes> loadHandShapes(QSettings &settings, QString *problem);
+// With both gloves read, each glove's own hand shapes, kept whole beside the common ones; its
+// own come first for it when it is read again.
+std::optional<HandShapes> loadGloveHandShapes(QSettings &settings, const QString &glove,
+                                              QString *problem);
+void saveGloveHandShapes(QSettings &settings, const QString &glove, const HandShapes &shapes);
+void removeGloveHandShapes(QSettings &settings, const QString &glove);
 
 // Saves the glove's settings and the hand shapes (default ones remove their entry); `label`
 // says which glove it is for a person reading the file. False, with the reason, when they

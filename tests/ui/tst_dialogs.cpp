@@ -218,6 +218,38 @@ private slots:
         QVERIFY(!program.second()->runningRecording());
     }
 
+    // With both gloves, File > Save keeps each glove's hand shapes for it; those common to
+    // all stay the first glove's.
+    void eachGloveKeepsItsHandShapes()
+    {
+        Program &program = *runningProgram();
+        program.setBothGloves(true);
+        QVERIFY(program.second());
+        const auto alone = qScopeGuard([&program] {
+            program.setBothGloves(false);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        });
+        HandShapes first = HandShapes::defaults();
+        first.names[0] = QStringLiteral("First's");
+        HandShapes second = HandShapes::defaults();
+        second.names[0] = QStringLiteral("Second's");
+        second.recognise = true;
+        program.first().reading().setHandShapes(first);
+        program.second()->reading().setHandShapes(second);
+        emit program.second()->saveRequested();
+
+        const auto settings = CalibrationStore::savedUserSettings();
+        QVERIFY(settings);
+        QString problem;
+        const QString key = CalibrationStore::gloveKey(program.second()->link().glove().identity);
+        const auto kept = CalibrationStore::loadGloveHandShapes(*settings, key, &problem);
+        QVERIFY2(kept, qPrintable(problem));
+        QVERIFY(*kept == second);
+        const auto common = CalibrationStore::loadHandShapes(*settings, &problem);
+        QVERIFY(common && *common == first);
+        settings->clear();
+    }
+
     // With both gloves, one at a time moves the pointer: the other's Mouse dialog says which,
     // and offers nothing to tick until that one lets go.
     void oneGloveAtATimeMovesThePointer()
