@@ -165,8 +165,13 @@ void FrmMouse::showState()
     else
         state = pointer.isPaused() ? QStringLiteral("Paused.")
                                    : QStringLiteral("The glove moves the pointer.");
-    if (available && !pointer.reach().isEmpty())
-        state += QStringLiteral("%1It moves the pointer %2.")
-                     .arg(state.isEmpty() ? QString() : QStringLiteral(" "), pointer.reach());
+    // Which way in, where there is more than one.
+    if (available && !pointer.reach().isEmpty()) {
+        const QString way = QStringLiteral("moves the pointer %1.").arg(pointer.reach());
+        if (pointer.isOn() && !pointer.isPaused())
+            state = QStringLiteral("The glove ") + way;
+        else
+            state += (state.isEmpty() ? QStringLiteral("It ") : QStringLiteral(" It ")) + way;
+    }
     lblState->setText(state);
 }
