@@ -52,6 +52,8 @@ public:
     void rememberLoggingChoices(const QString &path, const QString &target);
     void showLoggingProblem(const QString &problem);
     void stopLogging();
+    // Its recordings, stopped, for the program to complete at its end: this glove is going.
+    std::vector<std::unique_ptr<Recording>> takeRecordings() { return m_sinks.takeRecordings(); }
     // The recording now running, or none: another glove's is put on its clock.
     Recording *runningRecording() { return m_sinks.runningRecording(); }
     // Its part of the Exit sequence: its outputs end, its port closes. Then finishRecording()

@@ -110,9 +110,11 @@ void Program::setBothGloves(bool both)
         // Asked for from its own window, perhaps: it goes once that has returned.
         m_first->setOtherGlove(nullptr);
         m_second->end();
-        if (!m_second->finishRecording())
-            m_first->mainWindow()->sayInStatusBar(
-                QStringLiteral("The second glove's recording could not be completed"));
+        // Its recording is completed in the background, as Data Logging's Stop does, while the
+        // first glove is read; the Exit sequence waits for it with the rest.
+        m_second->stopLogging();
+        for (auto &recording : m_second->takeRecordings())
+            m_endedRecordings.push_back(std::move(recording));
         m_second->mainWindow()->hide();
         m_second.release()->deleteLater();
     }
@@ -212,5 +214,7 @@ void Program::runExitSequence()
     for (GloveSession *glove : {m_first.get(), m_second.get()})
         if (glove)
             recorded = glove->finishRecording() && recorded;
+    for (const auto &recording : m_endedRecordings)
+        recorded = recording->finish() && recorded;
     EndProcess(recorded ? 0 : 1);
 }

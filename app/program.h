@@ -54,6 +54,8 @@ private:
     QString m_target;
     std::unique_ptr<GloveSession> m_first;
     std::unique_ptr<GloveSession> m_second;
+    // What a second glove that went recorded: completed with the rest at the program's end.
+    std::vector<std::unique_ptr<Recording>> m_endedRecordings;
 };
 
 #endif // PROGRAM_H

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QSettings>
 #include <QStandardPaths>
+#include <utility>
 
 bool SampleSinks::startRecording(const QString &path, QString *error)
 {
@@ -62,6 +63,15 @@ void SampleSinks::stop()
 const Recording *SampleSinks::recording() const
 {
     return m_recordings.empty() ? nullptr : m_recordings.back().get();
+}
+
+std::vector<std::unique_ptr<Recording>> SampleSinks::takeRecordings()
+{
+    if (m_recordingRuns)
+        m_recordings.back()->stop();
+    m_recordingRuns = false;
+    emit loggingChanged();
+    return std::exchange(m_recordings, {});
 }
 
 bool SampleSinks::finish()

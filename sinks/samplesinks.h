@@ -36,6 +36,9 @@ public:
     // The recording running, or else the last one, so that a failure stays to be seen until
     // another starts; none before the first.
     const Recording *recording() const;
+    // Its recordings of this run, stopped, for another to complete at the program's end: it
+    // is going, and what it wrote must not be cut short.
+    std::vector<std::unique_ptr<Recording>> takeRecordings();
     // The recording now running, or none.
     Recording *runningRecording() { return m_recordingRuns ? m_recordings.back().get() : nullptr; }
     // Where samples are forwarded; empty when they are not.
