@@ -131,7 +131,6 @@ private slots:
             QVERIFY(vantrel.checkInDialog(vantrel.layout.mnuCalibration,
                                           vantrel.layout.mnuCalibrationJoystick,
                                           QStringLiteral("Joystick"), "alt+a"));
-            QTRY_VERIFY(!windowShown(QStringLiteral("Joystick")));
         }
         std::unique_ptr<InputDevice> rightStick, leftStick;
         QTRY_VERIFY(

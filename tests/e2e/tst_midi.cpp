@@ -280,7 +280,6 @@ private slots:
             vantrel.window = window;
             QVERIFY(vantrel.checkInDialog(vantrel.layout.mnuOptions, vantrel.layout.mnuOptionsMidi,
                                           QStringLiteral("MIDI"), "alt+s"));
-            QTRY_VERIFY(!windowShown(QStringLiteral("MIDI")));
         }
         MidiListener hearsRight("right"), hearsLeft("left");
         QVERIFY(hearsRight.listen("Right Hand"));

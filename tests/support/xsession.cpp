@@ -251,7 +251,11 @@ bool RunningVantrel::checkInDialog(QMenu *menu, QAction *entry, const QString &t
     XSession::xdotool({"key", mnemonic});
     QTest::qWait(300);
     XSession::xdotool({"key", "Escape"});
-    return true;
+    QElapsedTimer gone;
+    gone.start();
+    while (XSession::windowShown(title) && gone.elapsed() < 5000)
+        QTest::qWait(50);
+    return !XSession::windowShown(title);
 }
 
 std::optional<WId> RunningVantrel::startBoth(const QString &com1, const QString &com2,

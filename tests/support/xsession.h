@@ -111,7 +111,7 @@ public:
 
     void chooseFromMenu(QMenu *menu, QAction *entry);
     // A dialog from the menu of `window`, its check box checked by its mnemonic ("alt+a"),
-    // then away with Escape; false when the dialog did not come.
+    // then away with Escape; false when the dialog did not come or did not go.
     bool checkInDialog(QMenu *menu, QAction *entry, const QString &title, const char *mnemonic);
     // Starts the program on both gloves (--both, the first on ComPort 1), `window` the first
     // glove's; the second glove's window, or none when either did not come.

@@ -45,6 +45,17 @@ void whileAboutIsShown(const std::function<void()> &check)
 
 } // namespace
 
+// Both gloves read until what it gives goes: then the first alone again, the second's windows
+// gone.
+[[nodiscard]] auto withBothGloves(Program &program)
+{
+    program.setBothGloves(true);
+    return qScopeGuard([&program] {
+        program.setBothGloves(false);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    });
+}
+
 class TestDialogs : public QObject
 {
     Q_OBJECT
@@ -199,12 +210,8 @@ private slots:
     void dataLoggingRecordsBothGloves()
     {
         Program &program = *runningProgram();
-        program.setBothGloves(true);
+        const auto alone = withBothGloves(program);
         QVERIFY(program.second());
-        const auto alone = qScopeGuard([&program] {
-            program.setBothGloves(false);
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        });
         QTemporaryDir folder;
         const QString path = folder.filePath(QStringLiteral("run.csv"));
         emit program.first().loggingRequested(path, QString());
@@ -223,12 +230,8 @@ private slots:
     void eachGloveKeepsItsHandShapes()
     {
         Program &program = *runningProgram();
-        program.setBothGloves(true);
+        const auto alone = withBothGloves(program);
         QVERIFY(program.second());
-        const auto alone = qScopeGuard([&program] {
-            program.setBothGloves(false);
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        });
         HandShapes first = HandShapes::defaults();
         first.names[0] = QStringLiteral("First's");
         HandShapes second = HandShapes::defaults();

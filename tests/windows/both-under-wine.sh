@@ -25,19 +25,14 @@ wine "$program" --com2 COM9 --both --record "$(winepath -w "$work/run.csv")" \
     >"$work/program.log" 2>&1 &
 app_pid=$!
 wait_for_window "Vantrel Software - Right hand, ComPort 1"
-first=$found
+window=$found
 wait_for_window "Vantrel Software - Left hand, ComPort 2"
 wait_for "$work/right.log" "the line was opened"
 wait_for "$work/left.log" "the line was opened"
 echo "ok: a window for each glove, each with its hand and port in its title"
 sleep 2
 
-xdotool windowfocus --sync "$first" key ctrl+x
-for _ in $(seq 100); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.1; done
-kill -0 "$app_pid" 2>/dev/null && fail "Ctrl+X did not end the program"
-status=0
-wait "$app_pid" || status=$?
-app_pid=
+end_with_ctrl_x
 [ "$status" -eq 0 ] || fail "exit status $status"
 wait_for "$work/right.log" "the line was closed"
 wait_for "$work/left.log" "the line was closed"

@@ -3,7 +3,7 @@
 #   . "$(dirname "$0")/glove-under-wine.sh" NAME
 # Gives sim, screenshot, work, glove_link (COM1's link to the simulator's pseudo-terminal),
 # sim_pid and app_pid (ended on exit, as is what more_cleanup ends), fail, wait_for and
-# wait_for_window; at; calibrate_hand; run_with_pose and quit, for a run on a glove that holds the poses written to
+# wait_for_window; end_with_ctrl_x; at; calibrate_hand; run_with_pose and quit, for a run on a glove that holds the poses written to
 # fd 3; key, where Vantrel.exe keeps its settings, removed on exit.
 : "${VANTREL_WINE_SESSION:?run through tests/windows/run-tests}"
 sim="$VANTREL_LINUX_BUILD/tools/glovesim/vantrel-glove-sim"
@@ -82,6 +82,16 @@ run_with_pose() {
     window=$found
     for _ in $(seq 200); do grep -q "the line was opened" "$work/sim.log" && break; sleep 0.1; done
     sleep 1.5
+}
+# Ctrl+X in `window`; fails unless the program then ends within 20 s. Its exit status in
+# `status`.
+end_with_ctrl_x() {
+    xdotool windowfocus --sync "$window" key ctrl+x
+    for _ in $(seq 200); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.1; done
+    if kill -0 "$app_pid" 2>/dev/null; then fail "Ctrl+X did not end the program"; fi
+    status=0
+    wait "$app_pid" || status=$?
+    app_pid=
 }
 quit() {
     xdotool windowfocus --sync "$window" key ctrl+x

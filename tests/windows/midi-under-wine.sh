@@ -72,14 +72,9 @@ wait_for "$work/heard.log" "Note off *0, note 64"
 # The dialog closed, then Exit.
 xdotool windowfocus --sync "$dialog" key Escape
 sleep 1
-xdotool windowfocus --sync "$window" key ctrl+x
-for _ in $(seq 200); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.1; done
-kill -0 "$app_pid" 2>/dev/null && fail "Ctrl+X did not end the program"
+end_with_ctrl_x
 # Wine 8's ALSA MIDI driver crashes as a process that used it ends (status 139, in the guest):
 # the same run without MIDI ends with 0. Any other status is the program's.
-status=0
-wait "$app_pid" || status=$?
-app_pid=
 [ "$status" -eq 0 ] || [ "$status" -eq 139 ] || fail "exit status $status"
 [ "$status" -eq 0 ] || echo "note: Wine ended with status $status after MIDI, as Wine 8 does"
 echo "ok: a bent finger sounds its note through WinMM, unplugging ends it"

@@ -57,12 +57,7 @@ sleep 1
 screen_changes || fail "the readings do not resume after the replug"
 echo "ok: the replugged glove is read again"
 
-xdotool windowfocus --sync "$window" key ctrl+x
-for _ in $(seq 100); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.1; done
-kill -0 "$app_pid" 2>/dev/null && fail "Ctrl+X did not end the program"
-status=0
-wait "$app_pid" || status=$?
-app_pid=
+end_with_ctrl_x
 [ "$status" -eq 0 ] || fail "exit status $status"
 wait_for "$work/program.log" "ComPort 1: closed COM1"
 wait_for "$work/sim.log" "the line was closed"
