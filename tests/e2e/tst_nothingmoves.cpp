@@ -149,7 +149,7 @@ private slots:
             QSKIP("Needs root, to run the program as an ordinary user (as CI does)");
         TestUser user;
         PseudoTerminal line;
-        const QByteArray path = QFile::encodeName(line.devicePath());
+        const QByteArray path = QFile::encodeName(line.kernelPath());
         const group *glove = getgrnam(qPrintable(user.group));
         QVERIFY(glove);
         QVERIFY(chown(path.constData(), 0, glove->gr_gid) == 0);
@@ -163,7 +163,7 @@ private slots:
         const auto startAsUser = [&](RunningVantrel &vantrel) {
             vantrel.program = program;
             vantrel.process.setWorkingDirectory(installed.path());
-            return vantrel.start({"--com1", line.devicePath()}, user.launcher());
+            return vantrel.start({"--com1", line.kernelPath()}, user.launcher());
         };
 
         {
@@ -171,7 +171,7 @@ private slots:
             QVERIFY(startAsUser(vantrel));
             QTRY_VERIFY(vantrel.statusBarShows(
                 QStringLiteral("No permission for %1: sudo adduser %2 %3, then log out and in")
-                    .arg(line.devicePath(), user.name, user.group)));
+                    .arg(line.kernelPath(), user.name, user.group)));
         }
 
         // Listed in the group now, but this login began before.

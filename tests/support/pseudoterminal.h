@@ -25,8 +25,12 @@ public:
     ~PseudoTerminal();
 
     bool isValid() const;
-    // What the program opens: /dev/pts/3, or COM3 under Wine.
+    // What the program opens: a link to /dev/pts/3 that goes with the glove's end, or COM3
+    // under Wine.
     QString devicePath() const { return m_path; }
+    // The device itself (/dev/pts/3), short enough for a message to show it whole; for a test
+    // that never closes it while the program waits.
+    QString kernelPath() const;
 
     // Writes all of the bytes to the line, waiting while it is full; false if nobody holds
     // the device open or the line is gone.

@@ -5,29 +5,45 @@
 #include "gloveend.h"
 
 #include <QFile>
+#include <QTemporaryDir>
 #include <chrono>
 #include <fcntl.h>
 #include <termios.h>
 #include <thread>
 #include <unistd.h>
 
+// The program is given a link of this test's own to the device, removed with the glove's end.
+// The kernel hands a freed /dev/pts number to the next pseudo-terminal made by any process:
+// a program left waiting on a bare /dev/pts/N would open another test's device and read its
+// bytes (a root user opens a terminal even where another holds it exclusively).
 struct PseudoTerminal::Backend
 {
     GloveEnd end;
+    QTemporaryDir dir;
 };
 
 PseudoTerminal::PseudoTerminal() : d(new Backend)
 {
     QString error;
     d->end = GloveEnd::openPseudoTerminal(&error);
-    m_path = d->end.path();
+    m_path = d->dir.filePath(QStringLiteral("line"));
+    if (!d->end.isOpen() || !QFile::link(d->end.path(), m_path))
+        m_path = d->end.path();
 }
 
-PseudoTerminal::~PseudoTerminal() = default;
+PseudoTerminal::~PseudoTerminal()
+{
+    closeMaster();
+}
 
 bool PseudoTerminal::isValid() const
 {
     return d->end.isOpen();
+}
+
+QString PseudoTerminal::kernelPath() const
+{
+    return d->end.isOpen() ? d->end.path() : m_path;
 }
 
 bool PseudoTerminal::write(const QByteArray &bytes)
@@ -45,6 +61,8 @@ bool PseudoTerminal::write(const QByteArray &bytes)
 
 void PseudoTerminal::closeMaster()
 {
+    if (m_path != d->end.path())
+        QFile::remove(m_path);
     d->end = GloveEnd();
 }
 

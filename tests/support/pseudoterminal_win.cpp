@@ -95,6 +95,11 @@ void PseudoTerminal::closeMaster()
     ask(QStringLiteral("close ") + d->slot);
 }
 
+QString PseudoTerminal::kernelPath() const
+{
+    return m_path;
+}
+
 bool PseudoTerminal::isDeviceOpen() const
 {
     return ask(QStringLiteral("held ") + d->slot) == QLatin1String("1");
